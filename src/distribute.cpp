@@ -1,0 +1,217 @@
+#include "distribute.h"
+
+#include "lines.h"
+#include "pattern.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Lengths 1 to 29 keep their bucket open for a whole file; longer words are
+// rare, and their bucket is opened for each of them.
+constexpr int OPEN_BUCKETS = 30;
+constexpr int LINE_BOUND = 254;
+constexpr int NAME_SIZE = 256;
+constexpr int DOT_EVERY = 500;
+// pattern, space, word, line feed: 258 + 1 + 254 + 1 at most
+constexpr int RECORD_SIZE = PATTERN_SIZE + MAX_WORD + 2;
+constexpr size_t BUCKET_BUFFER = 32 * 1024;
+constexpr size_t INPUT_BLOCK = 256 * 1024;
+
+// A raw bucket file with its own buffer, written in whole records, so that a
+// run cut off leaves at most the records of one write incomplete.
+struct Bucket {
+    FILE* file;
+    size_t used;
+    int failed; // a write failure was reported for this file
+    char data[BUCKET_BUFFER];
+};
+
+Bucket buckets[OPEN_BUCKETS];
+char inputBlock[INPUT_BLOCK];
+// long-word lengths whose write failure this pass has reported
+int longReported[MAX_WORD + 1];
+
+void bucketName(char* name, int length)
+{
+    std::snprintf(name, NAME_SIZE, "%d.rwl", length);
+}
+
+void reportWriteFailure(Bucket* bucket, int length)
+{
+    if (bucket->failed) {
+        return;
+    }
+    char name[NAME_SIZE];
+    bucketName(name, length);
+    std::printf("\nERROR: Failed to write to '%s'\n", name);
+    bucket->failed = 1;
+}
+
+void flushBucket(Bucket* bucket, int length)
+{
+    if (bucket->used > 0 && std::fwrite(bucket->data, 1, bucket->used, bucket->file) != bucket->used) {
+        reportWriteFailure(bucket, length);
+    }
+    bucket->used = 0;
+}
+
+void bucketWrite(Bucket* bucket, int length, const char* record, size_t size)
+{
+    if (BUCKET_BUFFER - bucket->used < size) {
+        flushBucket(bucket, length);
+    }
+    std::memcpy(bucket->data + bucket->used, record, size);
+    bucket->used += size;
+}
+
+// A run cut off while writing may leave a record without its line feed at
+// the end of the file; end that line, so the next record is not glued to it.
+int endsInsideLine(const char* name)
+{
+    FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    int inside = std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n';
+    std::fclose(file);
+    return inside;
+}
+
+// Opens the bucket for appending and unbuffers the stream: Bucket buffers.
+int openBucket(Bucket* bucket, int length)
+{
+    char name[NAME_SIZE];
+    bucketName(name, length);
+    int inside = endsInsideLine(name);
+    bucket->file = std::fopen(name, "at");
+    bucket->used = 0;
+    bucket->failed = 0;
+    if (bucket->file == nullptr) {
+        std::printf("\nERROR: Failed to open '%s' for appending\n", name);
+        return 0;
+    }
+    std::setvbuf(bucket->file, nullptr, _IONBF, 0);
+    if (inside) {
+        bucketWrite(bucket, length, "\n", 1);
+    }
+    return 1;
+}
+
+void closeBucket(Bucket* bucket, int length)
+{
+    flushBucket(bucket, length);
+    if (std::fclose(bucket->file) != 0) {
+        reportWriteFailure(bucket, length);
+    }
+    bucket->file = nullptr;
+}
+
+int openShortBuckets()
+{
+    for (int length = 1; length < OPEN_BUCKETS; ++length) {
+        if (!openBucket(&buckets[length], length)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void closeShortBuckets()
+{
+    for (int length = 1; length < OPEN_BUCKETS; ++length) {
+        if (buckets[length].file != nullptr) {
+            closeBucket(&buckets[length], length);
+        }
+    }
+}
+
+// Appends the record of one long word through a bucket opened for it alone.
+int writeLongWord(int length, const char* record, size_t size)
+{
+    Bucket* bucket = &buckets[0];
+    if (!openBucket(bucket, length)) {
+        return 0;
+    }
+    bucket->failed = longReported[length];
+    bucketWrite(bucket, length, record, size);
+    closeBucket(bucket, length);
+    longReported[length] = bucket->failed;
+    return 1;
+}
+
+// Builds "pattern word\n" in record from a normalised word; returns its size.
+size_t makeRecord(char* record, const char* word, int* length)
+{
+    int n = wordPattern(word, record);
+    size_t patternLength = std::strlen(record);
+    record[patternLength] = ' ';
+    std::memcpy(record + patternLength + 1, word, static_cast<size_t>(n));
+    record[patternLength + 1 + n] = '\n';
+    *length = n;
+    return patternLength + 2 + static_cast<size_t>(n);
+}
+
+// Distributes every line of the open input; returns the greatest length.
+int distributeLines(FILE* input, const char* path, int greatest)
+{
+    LineReader reader;
+    lrInit(&reader, input, inputBlock, sizeof inputBlock);
+    char line[LINE_BOUND + 2];
+    char record[RECORD_SIZE];
+    int progress = 0;
+    const char* piece = nullptr;
+    size_t size = 0;
+    while ((size = lrNext(&reader, LINE_BOUND, &piece)) > 0) {
+        std::memcpy(line, piece, size);
+        line[size] = '\0';
+        normaliseWord(line);
+        int n = 0;
+        size_t recordSize = makeRecord(record, line, &n);
+        if (n > greatest) {
+            greatest = n;
+        }
+        if (n == 0) {
+            continue;
+        }
+        if (n >= OPEN_BUCKETS) {
+            if (!writeLongWord(n, record, recordSize)) {
+                return greatest;
+            }
+        } else {
+            bucketWrite(&buckets[n], n, record, recordSize);
+        }
+        if (progress == 0) {
+            std::putchar('.');
+            std::fflush(stdout);
+        }
+        progress = (progress + 1) % DOT_EVERY;
+    }
+    if (reader.failed) {
+        std::printf("\nERROR: Failed to read '%s'\n", path);
+    }
+    return greatest;
+}
+
+} // namespace
+
+int bucketWordList(const char* path, int greatest)
+{
+    for (Bucket& bucket : buckets) {
+        bucket.file = nullptr;
+    }
+    std::memset(longReported, 0, sizeof longReported);
+
+    FILE* input = std::fopen(path, "rt");
+    if (input == nullptr) {
+        std::printf("\nERROR: Failed to open '%s' for reading\n", path);
+        return greatest;
+    }
+    if (openShortBuckets()) {
+        greatest = distributeLines(input, path, greatest);
+    }
+    closeShortBuckets();
+    std::fclose(input);
+    return greatest;
+}

@@ -1,0 +1,62 @@
+#include "lines.h"
+
+#include <cstring>
+
+namespace {
+
+// Moves the unread bytes to the front of the block and reads after them.
+void refill(LineReader* reader)
+{
+    size_t pending = reader->end - reader->start;
+    std::memmove(reader->block, reader->block + reader->start, pending);
+    reader->start = 0;
+    reader->end = pending;
+    size_t got = std::fread(reader->block + pending, 1, reader->capacity - pending, reader->file);
+    reader->end += got;
+    if (got < reader->capacity - pending) {
+        if (std::ferror(reader->file)) {
+            reader->failed = 1;
+        } else {
+            reader->atEnd = 1;
+        }
+    }
+}
+
+} // namespace
+
+void lrInit(LineReader* reader, FILE* file, char* block, size_t capacity)
+{
+    reader->file = file;
+    reader->block = block;
+    reader->capacity = capacity;
+    reader->start = 0;
+    reader->end = 0;
+    reader->atEnd = 0;
+    reader->failed = 0;
+}
+
+size_t lrNext(LineReader* reader, size_t limit, const char** line)
+{
+    for (;;) {
+        char* first = reader->block + reader->start;
+        size_t pending = reader->end - reader->start;
+        size_t scan = pending < limit ? pending : limit;
+        const char* feed = static_cast<const char*>(std::memchr(first, '\n', scan));
+        size_t length = 0;
+        if (feed != nullptr) {
+            length = static_cast<size_t>(feed - first) + 1;
+        } else if (pending >= limit) {
+            length = limit;
+        } else if (reader->failed) {
+            return 0;
+        } else if (reader->atEnd) {
+            length = pending;
+        }
+        if (length > 0 || reader->atEnd) {
+            *line = first;
+            reader->start += length;
+            return length;
+        }
+        refill(reader);
+    }
+}

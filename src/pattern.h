@@ -1,0 +1,21 @@
+#pragma once
+
+// Longest word a single read can deliver: a line holds at most 254 characters.
+constexpr int MAX_WORD = 254;
+// "%d-" of 254 plus one symbol per letter plus the terminator.
+constexpr int PATTERN_SIZE = 259;
+
+// Symbols by position; position 0 marks an unseen letter and is never emitted.
+extern const char* patternDigits;
+
+// Keeps only the ASCII letters of the terminated text in line, upper-cased,
+// in their order at the front of the buffer, and terminates it there.
+// Every other byte (digits, punctuation, CR, LF, bytes of 128 or more) goes.
+void normaliseWord(char* line);
+
+// Writes the pattern of a terminated word over A to Z into pattern, which
+// holds at least PATTERN_SIZE characters: the length in decimal, a hyphen and
+// one symbol per letter, each new letter taking the next symbol 1-9, A-P and,
+// for a 26th distinct letter, Q. Returns the number of letters.
+// The word must come from normaliseWord and hold at most MAX_WORD letters.
+int wordPattern(const char* word, char* pattern);

@@ -1,0 +1,263 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const std::string BANNER = "\nOrvane - word pattern lists\n\n";
+
+// Entries made before a run: "<dir>" makes a directory, "-> target" a
+// symbolic link, anything else a file with that content, executable when it
+// starts with "#!".
+void makeEntries(const std::string& dir, const Files& entries)
+{
+    for (const auto& [name, content] : entries) {
+        std::string path = dir + "/" + name;
+        if (content == "<dir>") {
+            fs::create_directories(path);
+        } else if (content.rfind("-> ", 0) == 0) {
+            fs::create_symlink(content.substr(3), path);
+        } else {
+            writeFile(path, content);
+            if (content.rfind("#!", 0) == 0) {
+                fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+            }
+        }
+    }
+}
+
+// The empty raw bucket files of lengths from to 29 that a run leaves behind.
+Files emptyBuckets(int from)
+{
+    Files files;
+    for (int length = from; length <= 29; ++length) {
+        files[std::to_string(length) + ".rwl"] = "";
+    }
+    return files;
+}
+
+Files emptyLists(int to)
+{
+    Files files;
+    for (int length = 1; length <= to; ++length) {
+        files[std::to_string(length) + ".wl"] = "";
+    }
+    return files;
+}
+
+Files join(std::initializer_list<Files> parts)
+{
+    Files all;
+    for (const Files& part : parts) {
+        for (const auto& [name, content] : part) {
+            all[name] = content;
+        }
+    }
+    return all;
+}
+
+std::string dots(int count)
+{
+    return std::string(static_cast<size_t>(count), '.');
+}
+
+std::string wordLines(const std::string& word, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += word + "\n";
+    }
+    return text;
+}
+
+// A sort that writes part of its input and fails.
+const std::string FAILING_SORT = "#!/bin/sh\nhead -c 3\nexit 1\n";
+
+struct BatchCase {
+    std::string name;
+    Files before;
+    std::vector<std::string> args;
+    std::string out; // between the banner and the closing line feed
+    Files after;
+    RunOptions options = {};
+};
+
+class Batch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = makeScratch();
+    }
+    void TearDown() override
+    {
+        removeScratch(dir);
+    }
+
+    void check(const BatchCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        removeScratch(dir);
+        fs::create_directories(dir);
+        makeEntries(dir, c.before);
+        RunOptions options = c.options;
+        if (!options.pathPrefix.empty()) {
+            options.pathPrefix = dir + "/" + options.pathPrefix;
+        }
+        RunResult run = runOrvane(dir, c.args, options);
+        EXPECT_EQ(run.out, BANNER + c.out + "\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(listFiles(dir), c.after);
+    }
+
+    std::string dir;
+};
+
+TEST_F(Batch, FilesEveryWordOnceUnderItsPattern)
+{
+    const std::string words = "hello\nHELLO\nworld\nnoon\ndeed\nthat\ndeed\n";
+    const Files lists
+        = { { "4.wl", "4-1221\nDEED\nNOON\n4-1231\nTHAT\n" }, { "5.wl", "5-12334\nHELLO\n5-12345\nWORLD\n" } };
+    const BatchCase cases[] = {
+        { "one file", { { "w.txt", words } }, { "w.txt" }, "w.txt .\nSorting " + dots(10) + "\n",
+            join({ { { "w.txt", words } }, emptyLists(3), lists, emptyBuckets(6) }) },
+        { "the same file twice, and CR LF lines", { { "w.txt", words }, { "dos.txt", "Noon\r\n\r\nWorld\r\nZ\r\n" } },
+            { "w.txt", "dos.txt", "w.txt" }, "w.txt .\ndos.txt .\nw.txt .\nSorting " + dots(10) + "\n",
+            join({ { { "w.txt", words }, { "dos.txt", "Noon\r\n\r\nWorld\r\nZ\r\n" } }, emptyLists(5), lists,
+                { { "1.wl", "1-1\nZ\n" } }, emptyBuckets(6) }) },
+        { "a last line without a line feed", { { "w.txt", "noon\ndeed" } }, { "w.txt" },
+            "w.txt .\nSorting " + dots(8) + "\n",
+            join({ { { "w.txt", "noon\ndeed" } }, emptyLists(3), { { "4.wl", "4-1221\nDEED\nNOON\n" } },
+                emptyBuckets(5) }) },
+        { "a missing file and a directory among the arguments", { { "w.txt", "ab\n" }, { "sub", "<dir>" } },
+            { "missing.txt", "sub", "w.txt" },
+            "missing.txt \nERROR: Failed to open 'missing.txt' for reading\n\n"
+            "sub \nERROR: Failed to read 'sub'\n\n"
+            "w.txt .\nSorting ....\n",
+            join({ { { "w.txt", "ab\n" }, { "sub", "<dir>" } }, emptyLists(1), { { "2.wl", "2-12\nAB\n" } },
+                emptyBuckets(3) }) },
+        { "no words at all", { { "w.txt", "\n123\n--\n" } }, { "w.txt" }, "w.txt \nSorting \n",
+            join({ { { "w.txt", "\n123\n--\n" } }, emptyBuckets(1) }) },
+        { "an earlier pattern list file is replaced",
+            { { "w.txt", "aa\n" }, { "1.wl", "1-1\nQ\n" }, { "2.wl", "stale\n" } }, { "w.txt" },
+            "w.txt .\nSorting ....\n",
+            join({ { { "w.txt", "aa\n" }, { "1.wl", "" }, { "2.wl", "2-11\nAA\n" } }, emptyBuckets(3) }) },
+        { "raw bucket files left by an earlier run are merged too",
+            { { "w.txt", "noon\n" }, { "4.rwl", "4-1231 THAT\n4-1221 NOON\n" }, { "7.rwl", "7-1234567 ABCDEFG\n" } },
+            { "w.txt" }, "w.txt .\nSorting " + dots(8) + "\n",
+            join({ { { "w.txt", "noon\n" }, { "4.wl", "4-1221\nNOON\n4-1231\nTHAT\n" } }, emptyLists(3),
+                emptyBuckets(5), { { "7.rwl", "7-1234567 ABCDEFG\n" } } }) },
+        { "a record cut off by an interrupted run is ended, reported and skipped",
+            { { "w.txt", "noon\n" }, { "4.rwl", "4-1231 THAT\n4-1221 NO" } }, { "w.txt" },
+            "w.txt .\nSorting ......."
+            "\nERROR: Malformed line '4-1221 NO\n' in sorted file\n.\n",
+            join({ { { "w.txt", "noon\n" }, { "4.wl", "4-1221\nNOON\n4-1231\nTHAT\n" } }, emptyLists(3),
+                emptyBuckets(5) }) },
+        { "sorted lines that are no records of their length",
+            { { "w.txt", "noon\n" }, { "4.rwl", "junk\n4-1234 NOON\n5-12345 ABCDE\n4-1221 N0ON\n" } }, { "w.txt" },
+            "w.txt .\nSorting ......."
+            "\nERROR: Malformed line '4-1221 N0ON\n' in sorted file\n"
+            "\nERROR: Malformed line '4-1234 NOON\n' in sorted file\n"
+            "\nERROR: Malformed line '5-12345 ABCDE\n' in sorted file\n"
+            "\nERROR: Malformed line 'junk\n' in sorted file\n.\n",
+            join({ { { "w.txt", "noon\n" }, { "4.wl", "4-1221\nNOON\n" } }, emptyLists(3), emptyBuckets(5) }) },
+    };
+    for (const BatchCase& c : cases) {
+        check(c);
+    }
+}
+
+TEST_F(Batch, LongWordsAndLongLinesAreFiledWhole)
+{
+    const std::string word31 = "abcdefghijklmnopqrstuvwxyzabcde";
+    const std::string pattern31 = "31-123456789ABCDEFGHIJKLMNOPQ12345";
+    // 200 letters: its record is longer than one bounded read
+    const std::string word200 = std::string(100, 'a') + std::string(100, 'b');
+    const std::string pattern200 = "200-" + std::string(100, '1') + std::string(100, '2');
+    const std::string upper200 = std::string(100, 'A') + std::string(100, 'B');
+    // a line of 300 characters is read as words of 254 and 46 letters
+    const std::string line300 = std::string(300, 'z');
+    Files after = join({ emptyLists(29), emptyBuckets(30) });
+    after["31.wl"] = pattern31 + "\nABCDEFGHIJKLMNOPQRSTUVWXYZABCDE\n";
+    after["46.wl"] = "46-" + std::string(46, '1') + "\n" + std::string(46, 'Z') + "\n";
+    after["200.wl"] = pattern200 + "\n" + upper200 + "\n";
+    after["254.wl"] = "254-" + std::string(254, '1') + "\n" + std::string(254, 'Z') + "\n";
+    const std::string words = word31 + "\n" + word200 + "\n" + line300 + "\n" + word200 + "\n" + word31;
+    after["w.txt"] = words;
+    // lengths 1 to 29, then 31, 46, 200 and 254, two dots each
+    const BatchCase longWords
+        = { "long words", { { "w.txt", words } }, { "w.txt" }, "w.txt .\nSorting " + dots(66) + "\n", after, {} };
+    check(longWords);
+}
+
+TEST_F(Batch, PrintsADotPerStartedBlockOfFiveHundredWords)
+{
+    const std::string blanks = wordLines("", 100);
+    const BatchCase cases[] = {
+        { "500 words and 100 blank lines", { { "w.txt", wordLines("abc", 250) + blanks + wordLines("abc", 250) } },
+            { "w.txt" }, "w.txt .\nSorting ......\n", {} },
+        { "501 words", { { "w.txt", wordLines("abc", 501) } }, { "w.txt" }, "w.txt ..\nSorting ......\n", {} },
+    };
+    for (const BatchCase& c : cases) {
+        BatchCase full = c;
+        full.after = join({ c.before, emptyLists(2), { { "3.wl", "3-123\nABC\n" } }, emptyBuckets(4) });
+        check(full);
+    }
+}
+
+TEST_F(Batch, KeepsEveryWordWhenAStepFails)
+{
+    const BatchCase cases[] = {
+        { "a pattern list file that cannot be written", { { "w.txt", "ab\nabc\n" }, { "2.wl", "-> /dev/full" } },
+            { "w.txt" }, "w.txt .\nSorting ...\nERROR: Failed to write to '2.wl'\n..\n",
+            join({ { { "w.txt", "ab\nabc\n" }, { "2.wl", "-> /dev/full" } },
+                { { "1.wl", "" }, { "3.wl", "3-123\nABC\n" } }, { { "2.rwl", "2-12 AB\n" }, { "2.swl", "2-12 AB\n" } },
+                emptyBuckets(4) }) },
+        { "a pattern list file that cannot be opened", { { "w.txt", "ab\n" }, { "2.wl", "<dir>" } }, { "w.txt" },
+            "w.txt .\nSorting ...\nERROR: Failed to open '2.wl' for writing\n\n",
+            join({ { { "w.txt", "ab\n" }, { "2.wl", "<dir>" }, { "1.wl", "" } },
+                { { "2.rwl", "2-12 AB\n" }, { "2.swl", "2-12 AB\n" } }, emptyBuckets(3) }) },
+        { "a failing sort", { { "w.txt", "ab\nabc\n" }, { "bin", "<dir>" }, { "bin/sort", FAILING_SORT } }, { "w.txt" },
+            "w.txt .\nSorting "
+            ".\nERROR: Failed to sort '1.rwl'\n"
+            ".\nERROR: Failed to sort '2.rwl'\n"
+            ".\nERROR: Failed to sort '3.rwl'\n\n",
+            join({ emptyBuckets(1), { { "w.txt", "ab\nabc\n" }, { "bin", "<dir>" } },
+                { { "2.rwl", "2-12 AB\n" }, { "3.rwl", "3-123 ABC\n" } } }),
+            { .pathPrefix = "bin" } },
+        { "a sort that cannot be found", { { "w.txt", "a\n" }, { "bin", "<dir>" } }, { "w.txt" },
+            "w.txt .\nSorting .\nERROR: Failed to sort '1.rwl'\n\n",
+            join({ { { "w.txt", "a\n" }, { "bin", "<dir>" }, { "1.rwl", "1-1 A\n" } }, emptyBuckets(2) }),
+            { .pathPrefix = "bin", .pathOnly = true } },
+        { "a raw bucket file that cannot be opened", { { "w.txt", "ab\n" }, { "3.rwl", "<dir>" } }, { "w.txt" },
+            "w.txt \nERROR: Failed to open '3.rwl' for appending\n\nSorting \n",
+            { { "w.txt", "ab\n" }, { "3.rwl", "<dir>" }, { "1.rwl", "" }, { "2.rwl", "" } } },
+    };
+    for (const BatchCase& c : cases) {
+        check(c);
+    }
+}
+
+TEST_F(Batch, ReportsARawBucketFileThatCannotBeWrittenOnce)
+{
+    // 200 records of 14 bytes against a limit of 71 records per file
+    const std::string words = wordLines("abcde", 200);
+    const std::string console = "w.txt .\nERROR: Failed to write to '5.rwl'\n\nSorting " + dots(10) + "\n";
+    removeScratch(dir);
+    fs::create_directories(dir);
+    writeFile(dir + "/w.txt", words);
+    RunResult run = runOrvane(dir, { "w.txt" }, { .fileSizeLimit = 71 * 14 });
+    EXPECT_EQ(run.out, BANNER + console + "\n");
+    // what did fit is merged
+    EXPECT_EQ(readFile(dir + "/5.wl"), "5-12345\nABCDE\n");
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "harness.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string makeScratch()
+{
+    std::string templ = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return templ;
+}
+
+void removeScratch(const std::string& dir)
+{
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> listFiles(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            files[name] = "<dir>";
+        } else {
+            files[name] = readFile(entry.path().string());
+        }
+    }
+    return files;
+}
+
+RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
+{
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+        std::abort();
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[0]);
+        close(toChild[1]);
+        close(fromChild[0]);
+        close(fromChild[1]);
+        if (chdir(dir.c_str()) != 0) {
+            _exit(126);
+        }
+        if (!options.pathPrefix.empty()) {
+            const char* path = std::getenv("PATH");
+            std::string newPath = options.pathPrefix;
+            if (!options.pathOnly) {
+                newPath += ":" + std::string(path ? path : "/usr/bin:/bin");
+            }
+            setenv("PATH", newPath.c_str(), 1);
+        }
+        if (options.fileSizeLimit > 0) {
+            // a write past the limit then fails with EFBIG instead of killing
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit { static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit) };
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(ORVANE_PATH));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(ORVANE_PATH, argv.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    // the input is small enough for the pipe, so writing it first cannot block
+    const std::string& input = options.input;
+    if (!input.empty() && write(toChild[1], input.data(), input.size()) < 0) {
+        std::perror("write");
+    }
+    close(toChild[1]);
+    RunResult run;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fromChild[0], buffer, sizeof buffer)) > 0) {
+        run.out.append(buffer, static_cast<size_t>(got));
+    }
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
