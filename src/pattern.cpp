@@ -1,14 +1,19 @@
 #include "pattern.h"
 
+#include <cstdint>
 #include <cstring>
 
-const char* patternDigits = "0123456789ABCDEFGHIJKLMNOP";
+#define PATTERN_DIGITS "0123456789ABCDEFGHIJKLMNOP"
+
+const char* patternDigits = PATTERN_DIGITS;
 
 namespace {
 
-// The 26th distinct letter falls just past P, where patternDigits ends; Q keeps
-// every pattern one symbol per letter and never 0, which marks an unseen letter.
-constexpr char LAST_SYMBOL = 'Q';
+// The symbol of the k-th distinct letter: patternDigits by position, then Q
+// for a 26th letter, just past P where patternDigits ends, so that every
+// pattern keeps one symbol per letter, none of them 0 or a terminator.
+// The padding up to 32 only keeps a word that is not all letters in bounds.
+constexpr char symbolOfCount[] = PATTERN_DIGITS "QQQQQQQ";
 
 struct LetterTable {
     unsigned char upper[256];
@@ -27,53 +32,84 @@ constexpr LetterTable makeLetterTable()
 
 constexpr LetterTable letters = makeLetterTable();
 
-// Writes n (0 or more) in decimal, as "%d" would, and returns the position
-// after it; snprintf costs more than the rest of the pattern together.
-char* putLength(char* out, int n)
+// "%d-" of every length a word can have, padded to 4 bytes, and its width,
+// so that the prefix is one store instead of a division per digit.
+struct PrefixTable {
+    char text[MAX_WORD + 1][4];
+    unsigned char width[MAX_WORD + 1];
+};
+
+constexpr PrefixTable makePrefixTable()
 {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (count > 0) {
-        *out++ = digits[--count];
+    PrefixTable table {};
+    for (int n = 0; n <= MAX_WORD; ++n) {
+        int width = 0;
+        if (n >= 100) {
+            table.text[n][width++] = static_cast<char>('0' + n / 100);
+        }
+        if (n >= 10) {
+            table.text[n][width++] = static_cast<char>('0' + n / 10 % 10);
+        }
+        table.text[n][width++] = static_cast<char>('0' + n % 10);
+        table.text[n][width++] = '-';
+        table.width[n] = static_cast<unsigned char>(width);
     }
-    return out;
+    return table;
+}
+
+constexpr PrefixTable prefixes = makePrefixTable();
+
+// Writes the symbols of the n letters of word to symbols.
+// The letters seen are bits of a register, so the count of distinct letters
+// never waits for memory; the table holds each letter's symbol for repeats.
+void writeSymbols(const char* word, char* symbols, int n)
+{
+    // by letter & 31, so A to Z are 1 to 26; slot 0 takes the stores of
+    // repeated letters, which must not change their symbol
+    char symbolOf[32];
+    std::memset(symbolOf, 0, sizeof symbolOf);
+    uint32_t seen = 0;
+    int distinct = 0;
+    for (int i = 0; i < n; ++i) {
+        unsigned letter = static_cast<unsigned char>(word[i]) & 31u;
+        uint32_t bit = 1u << letter;
+        unsigned isNew = (seen & bit) == 0;
+        seen |= bit;
+        distinct += static_cast<int>(isNew);
+        // without a branch: new and repeated letters alternate unpredictably
+        symbolOf[letter & (0u - isNew)] = symbolOfCount[distinct];
+        symbols[i] = symbolOf[letter];
+    }
 }
 
 } // namespace
 
 void normaliseWord(char* line)
 {
-    int write = 0;
-    for (int read = 0; line[read] != '\0'; ++read) {
-        unsigned char letter = letters.upper[static_cast<unsigned char>(line[read])];
+    // most lines are a word and a line feed: upper-case the run of letters
+    // in place, with no write position to carry
+    unsigned char* read = reinterpret_cast<unsigned char*>(line);
+    unsigned char letter = 0;
+    while ((letter = letters.upper[*read]) != 0) {
+        *read++ = letter;
+    }
+    unsigned char* write = read;
+    for (; *read != '\0'; ++read) {
+        letter = letters.upper[*read];
         // store unconditionally and advance only for letters: no branch per byte
-        line[write] = static_cast<char>(letter);
+        *write = letter;
         write += letter != 0;
     }
-    line[write] = '\0';
+    *write = '\0';
 }
 
 int wordPattern(const char* word, char* pattern)
 {
-    char symbolOf[26];
-    std::memset(symbolOf, 0, sizeof symbolOf);
-    int distinct = 0;
-
-    int n = static_cast<int>(std::strlen(word));
-    char* out = putLength(pattern, n);
-    *out++ = '-';
-    for (int i = 0; i < n; ++i) {
-        char& symbol = symbolOf[word[i] - 'A'];
-        if (symbol == 0) {
-            ++distinct;
-            symbol = distinct < 26 ? patternDigits[distinct] : LAST_SYMBOL;
-        }
-        out[i] = symbol;
-    }
+    // a longer word comes from no line; only its first letters fit the buffer
+    int n = static_cast<int>(strnlen(word, MAX_WORD));
+    std::memcpy(pattern, prefixes.text[n], 4);
+    char* out = pattern + prefixes.width[n];
+    writeSymbols(word, out, n);
     out[n] = '\0';
     return n;
 }

@@ -17,5 +17,6 @@ void normaliseWord(char* line);
 // holds at least PATTERN_SIZE characters: the length in decimal, a hyphen and
 // one symbol per letter, each new letter taking the next symbol 1-9, A-P and,
 // for a 26th distinct letter, Q. Returns the number of letters.
-// The word must come from normaliseWord and hold at most MAX_WORD letters.
+// The word comes from normaliseWord; a word longer than MAX_WORD letters,
+// which no line can give, has only its first MAX_WORD letters used.
 int wordPattern(const char* word, char* pattern);
