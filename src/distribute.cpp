@@ -141,16 +141,33 @@ int writeLongWord(int length, const char* record, size_t size)
     return 1;
 }
 
-// Builds "pattern word\n" in record from a normalised word; returns its size.
-size_t makeRecord(char* record, const char* word, int* length)
+// Writes "pattern word\n" to record for a normalised word of n letters;
+// returns its size. The pattern goes straight to its place: copied from
+// another buffer, its fresh byte stores would stall the copy.
+size_t makeRecord(char* record, const char* word, int n)
 {
-    int n = wordPattern(word, record);
-    size_t patternLength = std::strlen(record);
-    record[patternLength] = ' ';
-    std::memcpy(record + patternLength + 1, word, static_cast<size_t>(n));
-    record[patternLength + 1 + n] = '\n';
-    *length = n;
-    return patternLength + 2 + static_cast<size_t>(n);
+    patternOfLength(word, n, record);
+    size_t patternSize = static_cast<size_t>(patternLength(n));
+    record[patternSize] = ' ';
+    std::memcpy(record + patternSize + 1, word, static_cast<size_t>(n));
+    record[patternSize + 1 + n] = '\n';
+    return patternSize + 2 + static_cast<size_t>(n);
+}
+
+// Appends the record of a word of n letters, 1 or more, to its bucket;
+// returns 0 when the bucket of a long word cannot be opened.
+int fileWord(const char* word, int n)
+{
+    if (n >= OPEN_BUCKETS) {
+        char record[RECORD_SIZE];
+        return writeLongWord(n, record, makeRecord(record, word, n));
+    }
+    Bucket* bucket = &buckets[n];
+    if (BUCKET_BUFFER - bucket->used < static_cast<size_t>(RECORD_SIZE)) {
+        flushBucket(bucket, n);
+    }
+    bucket->used += makeRecord(bucket->data + bucket->used, word, n);
+    return 1;
 }
 
 // Distributes every line of the open input; returns the greatest length.
@@ -158,29 +175,31 @@ int distributeLines(FILE* input, const char* path, int greatest)
 {
     LineReader reader;
     lrInit(&reader, input, inputBlock, sizeof inputBlock);
-    char line[LINE_BOUND + 2];
-    char record[RECORD_SIZE];
+    char copy[LINE_BOUND + 2];
     int progress = 0;
-    const char* piece = nullptr;
+    char* piece = nullptr;
     size_t size = 0;
     while ((size = lrNext(&reader, LINE_BOUND, &piece)) > 0) {
-        std::memcpy(line, piece, size);
-        line[size] = '\0';
-        normaliseWord(line);
-        int n = 0;
-        size_t recordSize = makeRecord(record, line, &n);
+        char* line = piece;
+        if (piece[size - 1] == '\n') {
+            // normalised where it was read: the line feed makes room for the
+            // terminator and is dropped anyway
+            piece[size - 1] = '\0';
+        } else {
+            std::memcpy(copy, piece, size);
+            copy[size] = '\0';
+            line = copy;
+        }
+        // the word's length picks its bucket, where its pattern is written
+        int n = normalisedLength(line);
         if (n > greatest) {
             greatest = n;
         }
         if (n == 0) {
             continue;
         }
-        if (n >= OPEN_BUCKETS) {
-            if (!writeLongWord(n, record, recordSize)) {
-                return greatest;
-            }
-        } else {
-            bucketWrite(&buckets[n], n, record, recordSize);
+        if (!fileWord(line, n)) {
+            return greatest;
         }
         if (progress == 0) {
             std::putchar('.');

@@ -35,7 +35,7 @@ void lrInit(LineReader* reader, FILE* file, char* block, size_t capacity)
     reader->failed = 0;
 }
 
-size_t lrNext(LineReader* reader, size_t limit, const char** line)
+size_t lrNext(LineReader* reader, size_t limit, char** line)
 {
     for (;;) {
         char* first = reader->block + reader->start;

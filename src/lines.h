@@ -5,7 +5,7 @@
 
 // Reads a file in large blocks and hands out its lines in place, so that a
 // line costs a scan for its line feed and no copy. The caller owns the block;
-// a line handed out stays valid until the next lrNext.
+// a line handed out is the caller's to read and rewrite until the next lrNext.
 struct LineReader {
     FILE* file;
     char* block; // caller's buffer, capacity bytes
@@ -23,4 +23,4 @@ void lrInit(LineReader* reader, FILE* file, char* block, size_t capacity);
 // as further lines. A last line without a line feed is a line like any other.
 // Returns 0 at the end of the file or once a read has failed; reader->failed
 // tells the two apart. A line that a failed read cut short is not handed out.
-size_t lrNext(LineReader* reader, size_t limit, const char** line);
+size_t lrNext(LineReader* reader, size_t limit, char** line);

@@ -3,6 +3,7 @@
 #include "lines.h"
 #include "pattern.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,21 +19,16 @@ constexpr size_t LINE_LIMIT = 1024;
 constexpr size_t INPUT_BLOCK = 256 * 1024;
 constexpr size_t OUTPUT_BLOCK = 64 * 1024;
 
-// The last record merged: its word tells duplicates, its pattern whether a
-// new group starts.
-struct Previous {
-    char pattern[PATTERN_SIZE];
-    size_t patternSize;
-    char word[MAX_WORD];
-    size_t wordSize;
-};
+// pattern, space and word of the longest word, without the line feed
+constexpr size_t MAX_RECORD = PATTERN_SIZE - 1 + 1 + MAX_WORD;
 
-// One record of the sorted file, split at its first space.
-struct Record {
-    const char* pattern;
+// The last record merged, without its line feed. Only a valid record gets
+// here, and valid records with equal words are equal lines, so a line equal
+// to it is a duplicate; its pattern tells whether a new group starts.
+struct Previous {
+    char line[MAX_RECORD];
+    size_t size;
     size_t patternSize;
-    const char* word; // without its line feed
-    size_t wordSize;
 };
 
 char inputBlock[INPUT_BLOCK];
@@ -69,54 +65,28 @@ void printDot()
     std::fflush(stdout);
 }
 
-// Splits a line at its first space, leaving out its line feed.
-int splitRecord(const char* line, size_t size, Record* record)
+// A line is a record of a word of the given length when it is the word's
+// pattern, a space and the word. A line cut short by an interrupted run, or
+// damaged in any other way, is reported, never filed under a wrong pattern.
+int validRecord(const char* line, size_t size, int length)
 {
-    if (size > 0 && line[size - 1] == '\n') {
-        --size;
-    }
-    const char* space = static_cast<const char*>(std::memchr(line, ' ', size));
-    if (space == nullptr) {
+    if (length > MAX_WORD) {
         return 0;
     }
-    record->pattern = line;
-    record->patternSize = static_cast<size_t>(space - line);
-    record->word = space + 1;
-    record->wordSize = size - record->patternSize - 1;
-    return 1;
-}
-
-// A record is only merged when its word has the bucket's length and its
-// pattern is the pattern of its word: a line cut short by an interrupted run,
-// or damaged in any other way, is reported, never filed under a wrong pattern.
-int validRecord(const Record* record, int length)
-{
-    if (length > MAX_WORD || record->wordSize != static_cast<size_t>(length)) {
+    // patterns have no space, so the first space of a record is here
+    size_t patternSize = static_cast<size_t>(patternLength(length));
+    if (size != patternSize + 1 + static_cast<size_t>(length) || line[patternSize] != ' ') {
         return 0;
     }
-    char word[MAX_WORD + 1];
-    for (size_t i = 0; i < record->wordSize; ++i) {
-        if (record->word[i] < 'A' || record->word[i] > 'Z') {
+    const char* word = line + patternSize + 1;
+    for (int i = 0; i < length; ++i) {
+        if (word[i] < 'A' || word[i] > 'Z') {
             return 0;
         }
-        word[i] = record->word[i];
     }
-    word[record->wordSize] = '\0';
     char pattern[PATTERN_SIZE];
-    wordPattern(word, pattern);
-    return std::strlen(pattern) == record->patternSize
-        && std::memcmp(pattern, record->pattern, record->patternSize) == 0;
-}
-
-int samePattern(const Record* record, const Previous* previous)
-{
-    return record->patternSize == previous->patternSize
-        && std::memcmp(record->pattern, previous->pattern, record->patternSize) == 0;
-}
-
-int sameWord(const Record* record, const Previous* previous)
-{
-    return record->wordSize == previous->wordSize && std::memcmp(record->word, previous->word, record->wordSize) == 0;
+    patternOfLength(word, length, pattern);
+    return std::memcmp(pattern, line, patternSize) == 0;
 }
 
 void reportMalformed(const char* line, size_t size)
@@ -126,37 +96,28 @@ void reportMalformed(const char* line, size_t size)
     std::printf("\nERROR: Malformed line '%.*s' in sorted file\n", shown, line);
 }
 
-void writeRecord(FILE* out, const Record* record, Previous* previous)
-{
-    if (!samePattern(record, previous)) {
-        std::fwrite(record->pattern, 1, record->patternSize, out);
-        std::putc('\n', out);
-        std::memcpy(previous->pattern, record->pattern, record->patternSize);
-        previous->patternSize = record->patternSize;
-    }
-    std::fwrite(record->word, 1, record->wordSize, out);
-    std::putc('\n', out);
-    std::memcpy(previous->word, record->word, record->wordSize);
-    previous->wordSize = record->wordSize;
-}
-
 // Merges one line of the sorted file into the pattern list file.
 void mergeLine(FILE* out, const char* line, size_t size, int length, Previous* previous)
 {
-    Record record;
-    if (!splitRecord(line, size, &record)) {
+    size_t text = size > 0 && line[size - 1] == '\n' ? size - 1 : size;
+    if (text == previous->size && std::memcmp(line, previous->line, text) == 0) {
+        return;
+    }
+    if (!validRecord(line, text, length)) {
         reportMalformed(line, size);
         return;
     }
-    // the same record as the last one merged: a duplicate, already checked
-    if (sameWord(&record, previous) && samePattern(&record, previous)) {
-        return;
+    size_t patternSize = static_cast<size_t>(patternLength(length));
+    if (patternSize != previous->patternSize || std::memcmp(line, previous->line, patternSize) != 0) {
+        std::fwrite(line, 1, patternSize, out);
+        std::putc('\n', out);
     }
-    if (!validRecord(&record, length)) {
-        reportMalformed(line, size);
-        return;
-    }
-    writeRecord(out, &record, previous);
+    // the word, with a line feed also where the sorted file's last line has none
+    std::fwrite(line + patternSize + 1, 1, text - patternSize - 1, out);
+    std::putc('\n', out);
+    std::memcpy(previous->line, line, text);
+    previous->size = text;
+    previous->patternSize = patternSize;
 }
 
 // Merges the open sorted file into the open pattern list file; returns 0
@@ -165,7 +126,7 @@ int mergeFile(FILE* sorted, FILE* out, int length, Previous* previous)
 {
     LineReader reader;
     lrInit(&reader, sorted, inputBlock, sizeof inputBlock);
-    const char* line = nullptr;
+    char* line = nullptr;
     size_t size = 0;
     while ((size = lrNext(&reader, LINE_LIMIT, &line)) > 0) {
         if (size == LINE_LIMIT && line[size - 1] != '\n') {
@@ -237,8 +198,9 @@ void mergeBuckets(int greatest)
     // on every machine
     setenv("LC_ALL", "C", 1);
     Previous previous;
+    // no line has this size, so the first record is no duplicate
+    previous.size = SIZE_MAX;
     previous.patternSize = 0;
-    previous.wordSize = 0;
     for (int length = 1; length <= greatest; ++length) {
         char rawName[NAME_SIZE];
         fileName(rawName, length, "rwl");

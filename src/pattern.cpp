@@ -86,6 +86,11 @@ void writeSymbols(const char* word, char* symbols, int n)
 
 void normaliseWord(char* line)
 {
+    normalisedLength(line);
+}
+
+int normalisedLength(char* line)
+{
     // most lines are a word and a line feed: upper-case the run of letters
     // in place, with no write position to carry
     unsigned char* read = reinterpret_cast<unsigned char*>(line);
@@ -101,12 +106,17 @@ void normaliseWord(char* line)
         write += letter != 0;
     }
     *write = '\0';
+    return static_cast<int>(write - reinterpret_cast<unsigned char*>(line));
 }
 
 int wordPattern(const char* word, char* pattern)
 {
     // a longer word comes from no line; only its first letters fit the buffer
-    int n = static_cast<int>(strnlen(word, MAX_WORD));
+    return patternOfLength(word, static_cast<int>(strnlen(word, MAX_WORD)), pattern);
+}
+
+int patternOfLength(const char* word, int n, char* pattern)
+{
     std::memcpy(pattern, prefixes.text[n], 4);
     char* out = pattern + prefixes.width[n];
     writeSymbols(word, out, n);

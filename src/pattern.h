@@ -13,6 +13,9 @@ extern const char* patternDigits;
 // Every other byte (digits, punctuation, CR, LF, bytes of 128 or more) goes.
 void normaliseWord(char* line);
 
+// As normaliseWord, and returns the number of letters of the word.
+int normalisedLength(char* line);
+
 // Writes the pattern of a terminated word over A to Z into pattern, which
 // holds at least PATTERN_SIZE characters: the length in decimal, a hyphen and
 // one symbol per letter, each new letter taking the next symbol 1-9, A-P and,
@@ -20,3 +23,12 @@ void normaliseWord(char* line);
 // The word comes from normaliseWord; a word longer than MAX_WORD letters,
 // which no line can give, has only its first MAX_WORD letters used.
 int wordPattern(const char* word, char* pattern);
+
+// As wordPattern, for a word whose length n (0 to MAX_WORD) the caller knows.
+int patternOfLength(const char* word, int n, char* pattern);
+
+// The number of characters of the pattern of an n-letter word.
+constexpr int patternLength(int n)
+{
+    return n + (n < 10 ? 2 : n < 100 ? 3 : 4);
+}

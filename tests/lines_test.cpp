@@ -19,7 +19,7 @@ std::vector<std::string> readAll(const std::string& content, size_t limit, size_
     LineReader reader;
     lrInit(&reader, file, block.data(), block.size());
     std::vector<std::string> lines;
-    const char* line = nullptr;
+    char* line = nullptr;
     size_t size = 0;
     while ((size = lrNext(&reader, limit, &line)) > 0) {
         lines.emplace_back(line, size);
@@ -63,7 +63,7 @@ TEST(LineReader, ReportsAFailedReadOnce)
     char block[64];
     LineReader reader;
     lrInit(&reader, file, block, sizeof block);
-    const char* line = nullptr;
+    char* line = nullptr;
     EXPECT_EQ(lrNext(&reader, 16, &line), 0u);
     EXPECT_TRUE(reader.failed);
     EXPECT_EQ(lrNext(&reader, 16, &line), 0u);

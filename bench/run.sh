@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Whole-run benchmark of batch mode.
+#
+#   bench/run.sh MILLIONS [RUNS]
+#
+# Makes a corpus of MILLIONS million lines from Debian's wamerican-insane (the
+# list repeated and shuffled with a fixed seed), then times, RUNS times each
+# (default 3; the median is shown), in turns:
+#   - orvane's batch mode on it, in a scratch directory;
+#   - the floor: LC_ALL=C sort of the same per-length records, made once
+#     beforehand and not timed;
+#   - the pipeline a user might write instead: awk, LC_ALL=C sort -u, awk.
+# It checks that orvane and the pipeline made the same pattern lists, and
+# prints a table row with orvane's own peak resident memory (not its sorts').
+set -euo pipefail
+
+millions=${1:?usage: bench/run.sh MILLIONS [RUNS]}
+runs=${2:-3}
+root=$(cd "$(dirname "$0")/.." && pwd)
+dict=/usr/share/dict/american-english-insane
+
+if [[ ! -r $dict ]]; then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    $sudo apt-get install -y wamerican-insane >/dev/null || { $sudo apt-get update >/dev/null && $sudo apt-get install -y wamerican-insane >/dev/null; }
+fi
+
+cmake --workflow --preset release >/dev/null
+orvane=$root/build-release/orvane
+
+work=$root/build-release/bench-run/$millions
+mkdir -p "$work"
+lines=$((millions * 1000000))
+corpus=$work/corpus.txt
+if [[ ! -s $corpus || $(wc -l <"$corpus") -ne $lines ]]; then
+    words=$(wc -l <"$dict")
+    copies=$(((lines + words - 1) / words))
+    for ((i = 0; i < copies; i++)); do cat "$dict"; done |
+        shuf -n "$lines" --random-source=<(yes orvane-bench) >"$corpus"
+fi
+
+now() { date +%s.%N; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# orvane in a fresh directory; sets seconds and peak (KiB of VmHWM, orvane's
+# own high-water mark, polled with builtins only so as not to slow the run)
+runOrvane() {
+    rm -rf "$work/orvane" && mkdir -p "$work/orvane"
+    local start pid key value unit
+    start=$(now)
+    (cd "$work/orvane" && exec "$orvane" "$corpus" >console.txt) &
+    pid=$!
+    peak=0
+    while [[ -r /proc/$pid/status ]]; do
+        while read -r key value unit; do
+            [[ $key == VmHWM: ]] && ((value > peak)) && peak=$value
+        done </proc/$pid/status 2>/dev/null || true
+        read -r -t 0.2 <> <(:) || true
+    done
+    wait "$pid"
+    seconds=$(echo "$(now) - $start" | bc)
+}
+
+# the raw bucket files exactly as orvane writes them: a sort that fails
+# leaves them on disk
+makeRecords() {
+    rm -rf "$work/floor" && mkdir -p "$work/floor/bin"
+    printf '#!/bin/sh\nexit 1\n' >"$work/floor/bin/sort"
+    chmod +x "$work/floor/bin/sort"
+    (cd "$work/floor" && PATH=$work/floor/bin:$PATH "$orvane" "$corpus" >/dev/null)
+}
+
+runFloor() {
+    local start
+    start=$(now)
+    (cd "$work/floor" && for raw in *.rwl; do LC_ALL=C sort <"$raw" >"${raw%.rwl}.swl"; done)
+    seconds=$(echo "$(now) - $start" | bc)
+}
+
+runPipeline() {
+    rm -rf "$work/pipeline" && mkdir -p "$work/pipeline"
+    local start
+    start=$(now)
+    (
+        cd "$work/pipeline"
+        LC_ALL=C awk '{
+            w = toupper($0); gsub(/[^A-Z]/, "", w); n = length(w)
+            if (n == 0) next
+            split("", symbol); k = 0; p = ""
+            for (i = 1; i <= n; i++) {
+                c = substr(w, i, 1)
+                if (!(c in symbol)) symbol[c] = substr("123456789ABCDEFGHIJKLMNOPQ", ++k, 1)
+                p = p symbol[c]
+            }
+            print n "-" p " " w
+        }' "$corpus" | LC_ALL=C sort -u | LC_ALL=C awk '{
+            split($1, part, "-"); file = part[1] ".wl"
+            if ($1 != last) { print $1 > file; last = $1 }
+            print $2 > file
+        }'
+    )
+    seconds=$(echo "$(now) - $start" | bc)
+}
+
+# the three take turns, so that a slow spell of the machine falls on all
+makeRecords
+orvaneTimes=() floorTimes=() pipelineTimes=() peaks=()
+for ((r = 0; r < runs; r++)); do
+    runOrvane
+    orvaneTimes+=("$seconds") peaks+=("$peak")
+    runFloor
+    floorTimes+=("$seconds")
+    runPipeline
+    pipelineTimes+=("$seconds")
+done
+
+# the same lists: every non-empty pattern list file alike
+for list in "$work"/pipeline/*.wl; do
+    cmp -s "$list" "$work/orvane/$(basename "$list")" || { echo "DIFFERENT: $(basename "$list")" >&2; exit 1; }
+done
+for list in "$work"/orvane/*.wl; do
+    [[ -s $list && ! -e $work/pipeline/$(basename "$list") ]] && { echo "MISSING: $(basename "$list")" >&2; exit 1; }
+done
+
+o=$(median "${orvaneTimes[@]}") f=$(median "${floorTimes[@]}") p=$(median "${pipelineTimes[@]}")
+peakMax=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)
+printf '| lines | orvane s | words/s | floor s | pipeline s | orvane / floor | pipeline / orvane | orvane peak RSS |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
+printf '| %sM | %.2f | %.1fM | %.2f | %.2f | %.2f | %.2f | %.1f MiB |\n' "$millions" "$o" \
+    "$(echo "$lines / $o / 1000000" | bc -l)" "$f" "$p" "$(echo "$o / $f" | bc -l)" "$(echo "$p / $o" | bc -l)" \
+    "$(echo "$peakMax / 1024" | bc -l)"
+echo "runs: orvane ${orvaneTimes[*]}; floor ${floorTimes[*]}; pipeline ${pipelineTimes[*]}" >&2
