@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree, unpacks it into a scratch root
+# and runs what it holds; checks the install rules and the manual page too.
+#   package_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB -B "$scratch/pkg" --config "$build/CPackConfig.cmake" >/dev/null
+deb=$scratch/pkg/orvane_${version}_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || fail "no $(basename "$deb") in: $(ls "$scratch/pkg")"
+[[ $(dpkg-deb -f "$deb" Package) == orvane ]] || fail "package name"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
+dpkg-deb -f "$deb" Depends | grep -qw coreutils || fail "no dependency on coreutils"
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+for path in usr/bin/orvane usr/share/man/man1/orvane.1 usr/share/doc/orvane/README.md; do
+    [[ -f $root/$path ]] || fail "package lacks $path"
+done
+# the support library is not part of the program's package
+dpkg-deb -c "$deb" | grep -q -e liborvane_support -e error_state.h && fail "package holds the support library"
+
+orvane=$root/usr/bin/orvane
+expected=$'\nOrvane - word pattern lists\n\nEnter word: Pattern: 5-12334'
+[[ $(printf 'hello\n' | "$orvane") == "$expected" ]] || fail "interactive mode"
+
+mkdir "$scratch/run"
+printf 'noon\nDeed\nthat\nnoon\n' >"$scratch/run/words.txt"
+(cd "$scratch/run" && "$orvane" words.txt >console.txt)
+[[ $(cat "$scratch/run/4.wl") == $'4-1221\nDEED\nNOON\n4-1231\nTHAT' ]] || fail "batch mode: $(cat "$scratch/run/4.wl")"
+grep -q '^Sorting \.\.\.\.\.\.\.\.$' "$scratch/run/console.txt" || fail "batch console: $(cat "$scratch/run/console.txt")"
+
+page=$root/usr/share/man/man1/orvane.1
+warnings=$(groff -man -ww -z "$page" 2>&1)
+[[ -z $warnings ]] || fail "groff: $warnings"
+warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man: $warnings"
+MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'EXIT STATUS' || fail "man page does not render"
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for path in bin/orvane share/man/man1/orvane.1 share/doc/orvane/README.md; do
+    [[ -f $scratch/prefix/$path ]] || fail "cmake --install lacks $path"
+done
+[[ -e $scratch/prefix/lib || -e $scratch/prefix/include ]] && fail "support library installed unasked"
+cmake --install "$build" --prefix "$scratch/prefix" --component support >/dev/null
+for path in lib/liborvane_support.a include/orvane/error_state.h include/orvane/dyn_string.h; do
+    [[ -f $scratch/prefix/$path ]] || fail "support component lacks $path"
+done
+echo "package test passed: $(basename "$deb")"
