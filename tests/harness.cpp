@@ -119,3 +119,48 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros)
+{
+    int fromChild[2];
+    if (pipe(fromChild) != 0) {
+        std::abort();
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        // a group of its own, so that one signal reaches the sort too
+        setpgid(0, 0);
+        dup2(fromChild[1], 1);
+        close(fromChild[0]);
+        close(fromChild[1]);
+        if (chdir(dir.c_str()) != 0) {
+            _exit(126);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(ORVANE_PATH));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(ORVANE_PATH, argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    close(fromChild[1]);
+    int seen = 0;
+    char c = 0;
+    while (seen < dots && read(fromChild[0], &c, 1) == 1) {
+        seen += c == '.';
+    }
+    bool killed = false;
+    if (seen == dots) {
+        usleep(static_cast<useconds_t>(delayMicros));
+        killed = killpg(pid, SIGKILL) == 0;
+    }
+    while (read(fromChild[0], &c, 1) == 1) {
+    }
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return killed && WIFSIGNALED(status);
+}

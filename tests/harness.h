@@ -31,3 +31,8 @@ struct RunOptions {
 
 // Runs orvane in dir with args.
 RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Runs orvane in dir with args and kills it, with the sort it may be running,
+// by SIGKILL once `dots` progress dots have appeared on its output and then
+// delayMicros more have passed. Returns whether it was killed before it ended.
+bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros);

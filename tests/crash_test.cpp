@@ -1,0 +1,137 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pattern of a word, computed the plain way.
+std::string patternOf(const std::string& word)
+{
+    const std::string symbols = "123456789ABCDEFGHIJKLMNOPQ";
+    std::map<char, char> symbolOf;
+    std::string pattern = std::to_string(word.size()) + "-";
+    for (char letter : word) {
+        if (symbolOf.count(letter) == 0) {
+            char symbol = symbols[symbolOf.size()];
+            symbolOf[letter] = symbol;
+        }
+        pattern += symbolOf[letter];
+    }
+    return pattern;
+}
+
+// A word list with repeats, mixed case, punctuation and a few long words;
+// returns it and fills words with what it holds, normalised.
+std::string makeWordList(std::set<std::string>* words)
+{
+    std::mt19937 random(2026);
+    std::vector<std::string> distinct;
+    for (int i = 0; i < 1500; ++i) {
+        // a few long words, whose bucket is opened for each of them
+        int length = i % 100 == 0 ? 30 + static_cast<int>(random() % 2) : 1 + static_cast<int>(random() % 12);
+        std::string word;
+        for (int j = 0; j < length; ++j) {
+            word += static_cast<char>('a' + random() % 26);
+        }
+        distinct.push_back(word);
+    }
+    std::string list;
+    for (int i = 0; i < 4000; ++i) {
+        std::string word = distinct[random() % distinct.size()];
+        std::string upper = word;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        words->insert(upper);
+        switch (random() % 4) {
+        case 0:
+            word[0] = static_cast<char>(::toupper(word[0]));
+            break;
+        case 1:
+            word += "'\r";
+            break;
+        default:
+            break;
+        }
+        list += word + "\n";
+    }
+    return list;
+}
+
+// Every word of the pattern list files, once each under its own pattern;
+// anything else there is reported.
+std::multiset<std::string> listedWords(const std::string& dir)
+{
+    std::multiset<std::string> words;
+    for (const auto& [name, content] : listFiles(dir)) {
+        if (name.size() < 4 || name.substr(name.size() - 3) != ".wl") {
+            continue;
+        }
+        std::string pattern;
+        size_t start = 0;
+        while (start < content.size()) {
+            size_t end = content.find('\n', start);
+            EXPECT_NE(end, std::string::npos) << name << ": last line without a line feed";
+            if (end == std::string::npos) {
+                break;
+            }
+            std::string line = content.substr(start, end - start);
+            start = end + 1;
+            if (line.find('-') != std::string::npos) {
+                EXPECT_NE(line, pattern) << name << ": pattern twice in a row";
+                pattern = line;
+                continue;
+            }
+            EXPECT_EQ(patternOf(line), pattern) << name << ": " << line;
+            EXPECT_EQ(name, std::to_string(line.size()) + ".wl") << line;
+            words.insert(line);
+        }
+    }
+    return words;
+}
+
+// Kills a run at many points, during the distribution, during a sort and
+// during a merge, then runs again with the same word list: every word must
+// be in a pattern list file, once, under its pattern, and nothing else.
+TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
+{
+    std::set<std::string> expected;
+    const std::string list = makeWordList(&expected);
+    // 4000 words print 8 dots while they are read, then two per length up to
+    // 31: after an odd one a merge starts, after an even one the next sort;
+    // the delays move the kill into them
+    const int delays[] = { 0, 300, 1500 };
+    int killedRuns = 0;
+    for (int dots = 0; dots < 8 + 2 * 31; ++dots) {
+        int delay = delays[dots % 3];
+        SCOPED_TRACE("killed after " + std::to_string(dots) + " dots and " + std::to_string(delay) + " us");
+        std::string dir = makeScratch();
+        writeFile(dir + "/words.txt", list);
+        killedRuns += runOrvaneKilled(dir, { "words.txt" }, dots, delay);
+        RunResult again = runOrvane(dir, { "words.txt" });
+        EXPECT_EQ(again.status, 0);
+        std::multiset<std::string> listed = listedWords(dir);
+        EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);
+        EXPECT_EQ(listed.size(), expected.size()) << "a word is listed twice";
+        // nothing waits to be merged any more
+        for (const auto& [name, content] : listFiles(dir)) {
+            EXPECT_FALSE(name.find(".swl") != std::string::npos) << name;
+            EXPECT_FALSE(name.find(".rwl") != std::string::npos && !content.empty()) << name;
+        }
+        removeScratch(dir);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    // most points really cut a run short
+    EXPECT_GT(killedRuns, 50);
+}
+
+} // namespace
