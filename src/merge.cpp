@@ -120,10 +120,14 @@ void mergeLine(FILE* out, const char* line, size_t size, int length, Previous* p
     previous->patternSize = patternSize;
 }
 
-// Merges the open sorted file into the open pattern list file; returns 0
-// when a read failed.
-int mergeFile(FILE* sorted, FILE* out, int length, Previous* previous)
+} // namespace
+
+int mergeSorted(FILE* sorted, FILE* out, int length)
 {
+    Previous previous;
+    // no line has this size, so the first record is no duplicate
+    previous.size = SIZE_MAX;
+    previous.patternSize = 0;
     LineReader reader;
     lrInit(&reader, sorted, inputBlock, sizeof inputBlock);
     char* line = nullptr;
@@ -136,13 +140,15 @@ int mergeFile(FILE* sorted, FILE* out, int length, Previous* previous)
             }
             continue;
         }
-        mergeLine(out, line, size, length, previous);
+        mergeLine(out, line, size, length, &previous);
     }
     return !reader.failed;
 }
 
+namespace {
+
 // Sorts, merges and cleans up one length whose raw bucket file exists.
-void mergeLength(int length, Previous* previous)
+void mergeLength(int length)
 {
     char rawName[NAME_SIZE];
     char sortedName[NAME_SIZE];
@@ -171,7 +177,7 @@ void mergeLength(int length, Previous* previous)
         return;
     }
     std::setvbuf(out, outputBlock, _IOFBF, sizeof outputBlock);
-    int readAll = mergeFile(in, out, length, previous);
+    int readAll = mergeSorted(in, out, length);
     int written = !std::ferror(out);
     written = std::fclose(out) == 0 && written;
     std::fclose(in);
@@ -197,15 +203,11 @@ void mergeBuckets(int greatest)
     // byte order whatever the user's locale, so the lists are the same
     // on every machine
     setenv("LC_ALL", "C", 1);
-    Previous previous;
-    // no line has this size, so the first record is no duplicate
-    previous.size = SIZE_MAX;
-    previous.patternSize = 0;
     for (int length = 1; length <= greatest; ++length) {
         char rawName[NAME_SIZE];
         fileName(rawName, length, "rwl");
         if (fileExists(rawName)) {
-            mergeLength(length, &previous);
+            mergeLength(length);
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 // For every length from 1 to greatest whose raw bucket file "%d.rwl" exists:
 // sorts it in byte order with "sort <%d.rwl >%d.swl", merges the sorted file
 // into the pattern list file "%d.wl" (each pattern once, then its distinct
@@ -8,3 +10,9 @@
 // reported on standard output and keeps its raw bucket file, and the sorted
 // file too once it was merged from, so that no word is lost.
 void mergeBuckets(int greatest);
+
+// Merges the sorted records of words of length letters from sorted into the
+// pattern list written to out: each pattern once, then its distinct words.
+// A line that is not such a record is reported on standard output and
+// skipped. Returns 0 when a read of sorted failed.
+int mergeSorted(FILE* sorted, FILE* out, int length);

@@ -12,6 +12,25 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// orvane and its arguments; under ORVANE_MEMCHECK, run by valgrind, which
+// makes it end with status 99 on any memory error or leak
+std::vector<std::string> orvaneCommand(const std::vector<std::string>& args)
+{
+    std::vector<std::string> command;
+    const char* memcheck = std::getenv("ORVANE_MEMCHECK");
+    if (memcheck != nullptr && *memcheck != '\0') {
+        command = {memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all",
+                   "--vgdb=no"};
+    }
+    command.push_back(ORVANE_PATH);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+} // namespace
+
 std::string makeScratch()
 {
     std::string templ = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
@@ -90,13 +109,13 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
             rlimit limit { static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit) };
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        std::vector<std::string> command = orvaneCommand(args);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ORVANE_PATH));
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        for (std::string& word : command) {
+            argv.push_back(word.data());
         }
         argv.push_back(nullptr);
-        execv(ORVANE_PATH, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(toChild[0]);

@@ -29,7 +29,8 @@ struct RunOptions {
     long fileSizeLimit = 0; // bytes a file may grow to, when not 0
 };
 
-// Runs orvane in dir with args.
+// Runs orvane in dir with args; under valgrind when ORVANE_MEMCHECK holds
+// its path.
 RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs orvane in dir with args and kills it, with the sort it may be running,
