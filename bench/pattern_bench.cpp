@@ -46,39 +46,42 @@ std::vector<std::string> sampleLines()
     return words;
 }
 
-// The lines end to end, as the reader's block holds them.
+// The lines end to end, each with its line feed and a terminator, as a
+// bounded read leaves them.
 struct Block {
     std::string text;
-    std::vector<std::pair<size_t, size_t>> lines; // offset, size
+    std::vector<size_t> offsets;
 };
 
 Block sampleBlock()
 {
     Block block;
     for (const std::string& line : sampleLines()) {
-        block.lines.emplace_back(block.text.size(), line.size());
+        block.offsets.push_back(block.text.size());
         block.text += line;
+        block.text += '\0';
     }
     return block;
 }
 
 void normaliseAndPattern(benchmark::State& state)
 {
-    const Block block = sampleBlock();
-    char line[256];
+    const Block pristine = sampleBlock();
+    std::string lines = pristine.text;
     char pattern[PATTERN_SIZE];
-    size_t next = 0;
     for (auto _ : state) {
-        auto [offset, size] = block.lines[next];
-        next = next + 1 == block.lines.size() ? 0 : next + 1;
-        // as the reader does: the line is copied into the buffer it rewrites
-        std::memcpy(line, block.text.data() + offset, size);
-        line[size] = '\0';
-        normaliseWord(line);
-        benchmark::DoNotOptimize(wordPattern(line, pattern));
+        // the words are normalised in place: put the lines back, untimed
+        state.PauseTiming();
+        std::memcpy(lines.data(), pristine.text.data(), lines.size());
+        state.ResumeTiming();
+        for (size_t offset : pristine.offsets) {
+            char* line = lines.data() + offset;
+            normaliseWord(line);
+            benchmark::DoNotOptimize(wordPattern(line, pattern));
+        }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pristine.offsets.size()));
 }
 
 BENCHMARK(normaliseAndPattern);

@@ -79,7 +79,8 @@ int endsInsideLine(const char* name)
     return inside;
 }
 
-// Opens the bucket for appending and unbuffers the stream: Bucket buffers.
+// Opens the bucket for appending, with an unbuffered stream: the bucket
+// buffers whole records itself.
 int openBucket(Bucket* bucket, int length)
 {
     char name[NAME_SIZE];
