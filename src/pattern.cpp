@@ -64,8 +64,7 @@ constexpr PrefixTable prefixes = makePrefixTable();
 // never waits for memory; the table holds each letter's symbol for repeats.
 void writeSymbols(const char* word, char* symbols, int n)
 {
-    // by letter & 31, so A to Z are 1 to 26; slot 0 takes the stores of
-    // repeated letters, which must not change their symbol
+    // by letter & 31, so A to Z are 1 to 26: the symbol of each letter seen
     char symbolOf[32];
     std::memset(symbolOf, 0, sizeof symbolOf);
     uint32_t seen = 0;
@@ -76,9 +75,13 @@ void writeSymbols(const char* word, char* symbols, int n)
         unsigned isNew = (seen & bit) == 0;
         seen |= bit;
         distinct += static_cast<int>(isNew);
-        // without a branch: new and repeated letters alternate unpredictably
-        symbolOf[letter & (0u - isNew)] = symbolOfCount[distinct];
-        symbols[i] = symbolOf[letter];
+        // read before this letter's store, and chosen without a branch: new
+        // and repeated letters alternate unpredictably
+        unsigned old = static_cast<unsigned char>(symbolOf[letter]);
+        unsigned fresh = static_cast<unsigned char>(symbolOfCount[distinct]);
+        char symbol = static_cast<char>(old ^ ((old ^ fresh) & (0u - isNew)));
+        symbolOf[letter] = symbol;
+        symbols[i] = symbol;
     }
 }
 
