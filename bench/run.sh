@@ -11,7 +11,8 @@
 #     beforehand and not timed;
 #   - the pipeline a user might write instead: awk, LC_ALL=C sort -u, awk.
 # It checks that orvane and the pipeline made the same pattern lists, and
-# prints a table row with orvane's own peak resident memory (not its sorts').
+# prints a table row: median times, the median of each turn's ratios, and
+# orvane's own peak resident memory (not its sorts').
 set -euo pipefail
 
 millions=${1:?usage: bench/run.sh MILLIONS [RUNS]}
@@ -45,20 +46,24 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # orvane in a fresh directory; sets seconds and peak (KiB of VmHWM, orvane's
 # own high-water mark, polled with builtins only so as not to slow the run)
 runOrvane() {
-    rm -rf "$work/orvane" && mkdir -p "$work/orvane"
+    rm -rf "$work/orvane" "$work/end" && mkdir -p "$work/orvane"
     local start pid key value unit
     start=$(now)
-    (cd "$work/orvane" && exec "$orvane" "$corpus" >console.txt) &
-    pid=$!
+    # the end is stamped as orvane ends, not when the polling notices
+    (cd "$work/orvane" && "$orvane" "$corpus" >console.txt && now >"$work/end") &
+    pid=$(pgrep -P $! -x orvane || true)
+    while [[ -z $pid ]] && kill -0 $! 2>/dev/null; do
+        pid=$(pgrep -P $! -x orvane || true)
+    done
     peak=0
-    while [[ -r /proc/$pid/status ]]; do
+    while [[ -n $pid && -r /proc/$pid/status ]]; do
         while read -r key value unit; do
             [[ $key == VmHWM: ]] && ((value > peak)) && peak=$value
         done </proc/$pid/status 2>/dev/null || true
-        read -r -t 0.2 <> <(:) || true
+        read -r -t 0.05 <> <(:) || true
     done
-    wait "$pid"
-    seconds=$(echo "$(now) - $start" | bc)
+    wait
+    seconds=$(echo "$(cat "$work/end") - $start" | bc)
 }
 
 # the raw bucket files exactly as orvane writes them: a sort that fails
@@ -102,14 +107,18 @@ runPipeline() {
     seconds=$(echo "$(now) - $start" | bc)
 }
 
-# the three take turns, so that a slow spell of the machine falls on all
+# the three take turns, so that a slow spell of the machine falls on all;
+# each starts once the files of the one before are on disk
 makeRecords
 orvaneTimes=() floorTimes=() pipelineTimes=() peaks=()
 for ((r = 0; r < runs; r++)); do
+    sync
     runOrvane
     orvaneTimes+=("$seconds") peaks+=("$peak")
+    sync
     runFloor
     floorTimes+=("$seconds")
+    sync
     runPipeline
     pipelineTimes+=("$seconds")
 done
@@ -122,11 +131,19 @@ for list in "$work"/orvane/*.wl; do
     [[ -s $list && ! -e $work/pipeline/$(basename "$list") ]] && { echo "MISSING: $(basename "$list")" >&2; exit 1; }
 done
 
+# the ratios are taken within each turn, then their median: the machine's
+# speed drifts between turns more than between the three runs of one turn
+floorRatios=() pipelineRatios=()
+for ((r = 0; r < runs; r++)); do
+    floorRatios+=("$(echo "${orvaneTimes[r]} / ${floorTimes[r]}" | bc -l)")
+    pipelineRatios+=("$(echo "${pipelineTimes[r]} / ${orvaneTimes[r]}" | bc -l)")
+done
+
 o=$(median "${orvaneTimes[@]}") f=$(median "${floorTimes[@]}") p=$(median "${pipelineTimes[@]}")
 peakMax=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)
 printf '| lines | orvane s | words/s | floor s | pipeline s | orvane / floor | pipeline / orvane | orvane peak RSS |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
 printf '| %sM | %.2f | %.1fM | %.2f | %.2f | %.2f | %.2f | %.1f MiB |\n' "$millions" "$o" \
-    "$(echo "$lines / $o / 1000000" | bc -l)" "$f" "$p" "$(echo "$o / $f" | bc -l)" "$(echo "$p / $o" | bc -l)" \
-    "$(echo "$peakMax / 1024" | bc -l)"
+    "$(echo "$lines / $o / 1000000" | bc -l)" "$f" "$p" "$(median "${floorRatios[@]}")" \
+    "$(median "${pipelineRatios[@]}")" "$(echo "$peakMax / 1024" | bc -l)"
 echo "runs: orvane ${orvaneTimes[*]}; floor ${floorTimes[*]}; pipeline ${pipelineTimes[*]}" >&2
