@@ -22,6 +22,14 @@ protected:
     }
 };
 
+void expectNoMemoryFromCheckedAlloc()
+{
+    EXPECT_EQ(errorState.raised, 1);
+    EXPECT_EQ(errorState.location, LOC_CHECKED_ALLOC);
+    EXPECT_EQ(errorState.code, ERR_NO_MEMORY);
+    EXPECT_EQ(errorState.cause, ERR_NO_CAUSE);
+}
+
 std::string reported()
 {
     ::testing::internal::CaptureStderr();
@@ -90,10 +98,7 @@ TEST_F(ErrorStateTest, CheckedAllocRecordsItsFailure)
 
     failAllocationAfter(0);
     EXPECT_EQ(checkedAlloc(32), nullptr);
-    EXPECT_EQ(errorState.raised, 1);
-    EXPECT_EQ(errorState.location, LOC_CHECKED_ALLOC);
-    EXPECT_EQ(errorState.code, ERR_NO_MEMORY);
-    EXPECT_EQ(errorState.cause, ERR_NO_CAUSE);
+    expectNoMemoryFromCheckedAlloc();
     EXPECT_EQ(reported(), "ERROR: Insufficient memory\n");
 
     // a raised flag does not stop the next allocation
@@ -107,10 +112,7 @@ TEST_F(ErrorStateTest, ALaterFailureReplacesTheRecord)
     errorState = { 1, 99, ERR_FILE_WRITE, ERR_FULL };
     failAllocationAfter(0);
     EXPECT_EQ(checkedAlloc(16), nullptr);
-    EXPECT_EQ(errorState.raised, 1);
-    EXPECT_EQ(errorState.location, LOC_CHECKED_ALLOC);
-    EXPECT_EQ(errorState.code, ERR_NO_MEMORY);
-    EXPECT_EQ(errorState.cause, ERR_NO_CAUSE);
+    expectNoMemoryFromCheckedAlloc();
 }
 
 } // namespace

@@ -21,12 +21,27 @@ std::vector<std::string> orvaneCommand(const std::vector<std::string>& args)
     std::vector<std::string> command;
     const char* memcheck = std::getenv("ORVANE_MEMCHECK");
     if (memcheck != nullptr && *memcheck != '\0') {
-        command = {memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all",
-                   "--vgdb=no"};
+        command = { memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all",
+            "--vgdb=no" };
     }
     command.push_back(ORVANE_PATH);
     command.insert(command.end(), args.begin(), args.end());
     return command;
+}
+
+// In a forked child: runs command in dir.
+[[noreturn]] void execIn(const std::string& dir, std::vector<std::string> command)
+{
+    if (chdir(dir.c_str()) != 0) {
+        _exit(126);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : command) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
 }
 
 } // namespace
@@ -92,9 +107,6 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
         close(toChild[1]);
         close(fromChild[0]);
         close(fromChild[1]);
-        if (chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
         if (!options.pathPrefix.empty()) {
             const char* path = std::getenv("PATH");
             std::string newPath = options.pathPrefix;
@@ -109,14 +121,7 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
             rlimit limit { static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit) };
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<std::string> command = orvaneCommand(args);
-        std::vector<char*> argv;
-        for (std::string& word : command) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        execIn(dir, orvaneCommand(args));
     }
     close(toChild[0]);
     close(fromChild[1]);
@@ -152,17 +157,9 @@ bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& arg
         dup2(fromChild[1], 1);
         close(fromChild[0]);
         close(fromChild[1]);
-        if (chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ORVANE_PATH));
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(ORVANE_PATH, argv.data());
-        _exit(127);
+        std::vector<std::string> command = { ORVANE_PATH };
+        command.insert(command.end(), args.begin(), args.end());
+        execIn(dir, command);
     }
     setpgid(pid, pid);
     close(fromChild[1]);

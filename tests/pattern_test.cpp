@@ -74,21 +74,25 @@ TEST(WordPattern, ZeroByteEndsTheWord)
 
 TEST(WordPattern, EqualExactlyWhenTheSameLettersRepeat)
 {
-    const char* sameShape[][2] = { { "NOON", "SEES" }, { "THAT", "EDGE" }, { "ABC", "XYZ" } };
-    for (auto& pair : sameShape) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        { "NOON", "SEES", true },
+        { "THAT", "EDGE", true },
+        { "ABC", "XYZ", true },
+        { "NOON", "NOSE", false },
+        { "ABBA", "ABAB", false },
+        { "AB", "ABC", false },
+    };
+    for (const Case& c : cases) {
         char a[PATTERN_SIZE];
         char b[PATTERN_SIZE];
-        wordPattern(pair[0], a);
-        wordPattern(pair[1], b);
-        EXPECT_STREQ(a, b) << pair[0] << " " << pair[1];
-    }
-    const char* otherShape[][2] = { { "NOON", "NOSE" }, { "ABBA", "ABAB" }, { "AB", "ABC" } };
-    for (auto& pair : otherShape) {
-        char a[PATTERN_SIZE];
-        char b[PATTERN_SIZE];
-        wordPattern(pair[0], a);
-        wordPattern(pair[1], b);
-        EXPECT_STRNE(a, b) << pair[0] << " " << pair[1];
+        wordPattern(c.a, a);
+        wordPattern(c.b, b);
+        EXPECT_EQ(std::string(a) == b, c.same) << c.a << " " << c.b;
     }
 }
 
