@@ -1,6 +1,8 @@
 #include "lines.h"
 
+#include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -11,9 +13,12 @@ void refill(LineReader* reader)
     std::memmove(reader->block, reader->block + reader->start, pending);
     reader->start = 0;
     reader->end = pending;
-    size_t got = std::fread(reader->block + pending, 1, reader->capacity - pending, reader->file);
+    size_t room = reader->capacity - pending;
+    size_t wanted = room < reader->unread ? room : reader->unread;
+    size_t got = wanted > 0 ? std::fread(reader->block + pending, 1, wanted, reader->file) : 0;
     reader->end += got;
-    if (got < reader->capacity - pending) {
+    reader->unread -= got;
+    if (got < wanted || reader->unread == 0) {
         if (std::ferror(reader->file)) {
             reader->failed = 1;
         } else {
@@ -31,6 +36,11 @@ void lrInit(LineReader* reader, FILE* file, char* block, size_t capacity)
     reader->capacity = capacity;
     reader->start = 0;
     reader->end = 0;
+    reader->unread = SIZE_MAX;
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        reader->unread = static_cast<size_t>(status.st_size);
+    }
     reader->atEnd = 0;
     reader->failed = 0;
 }

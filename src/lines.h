@@ -12,10 +12,13 @@ struct LineReader {
     size_t capacity; // greater than any limit passed to lrNext
     size_t start; // first byte not yet handed out
     size_t end; // one past the last byte read
+    size_t unread; // bytes the file may still give: its size at the start
     int atEnd; // the file has no more bytes
     int failed; // a read failed for a reason other than end of file
 };
 
+// Reads a regular file only as far as its size at this call: a file that
+// grows while it is read, such as a bucket file this run appends to, ends.
 void lrInit(LineReader* reader, FILE* file, char* block, size_t capacity);
 
 // Points *line at the next line and returns its length: up to and including

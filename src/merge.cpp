@@ -3,6 +3,7 @@
 #include "lines.h"
 #include "pattern.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,14 +50,32 @@ int fileExists(const char* name)
     return 1;
 }
 
-// Runs the external sort and tells whether it ended with status 0.
+// Runs the external sort; returns its status as system() gives it.
 int sortBucket(int length)
 {
     char command[COMMAND_SIZE];
     std::snprintf(command, COMMAND_SIZE, "sort <%d.rwl >%d.swl", length, length);
     std::fflush(stdout);
-    int status = std::system(command);
+    return std::system(command);
+}
+
+int sortSucceeded(int status)
+{
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The user's interrupt or quit, which system() keeps from this process while
+// the sort runs, or 0: the sort or the shell died of it, or the shell told of
+// it with 128 and its number.
+int interruptOf(int status)
+{
+    int signal = 0;
+    if (status != -1 && WIFSIGNALED(status)) {
+        signal = WTERMSIG(status);
+    } else if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) > 128) {
+        signal = WEXITSTATUS(status) - 128;
+    }
+    return signal == SIGINT || signal == SIGQUIT ? signal : 0;
 }
 
 void printDot()
@@ -157,12 +176,19 @@ void mergeLength(int length)
     fileName(sortedName, length, "swl");
     fileName(listName, length, "wl");
 
-    int sorted = sortBucket(length);
+    int status = sortBucket(length);
     printDot();
-    if (!sorted) {
+    if (!sortSucceeded(status)) {
         std::printf("\nERROR: Failed to sort '%s'\n", rawName);
         // a partial sorted file would only shadow the raw one, which is kept
         std::remove(sortedName);
+        int interrupt = interruptOf(status);
+        if (interrupt != 0) {
+            // Ctrl-C stops the whole run, not this one sort
+            std::fflush(stdout);
+            std::signal(interrupt, SIG_DFL);
+            std::raise(interrupt);
+        }
         return;
     }
     FILE* in = std::fopen(sortedName, "rt");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -81,6 +82,8 @@ std::string wordLines(const std::string& word, int count)
 
 // A sort that writes part of its input and fails.
 const std::string FAILING_SORT = "#!/bin/sh\nhead -c 3\nexit 1\n";
+// A sort that the user interrupts.
+const std::string INTERRUPTED_SORT = "#!/bin/sh\nhead -c 3\nkill -INT $$\n";
 
 struct BatchCase {
     std::string name;
@@ -102,7 +105,7 @@ protected:
         removeScratch(dir);
     }
 
-    void check(const BatchCase& c)
+    void check(const BatchCase& c, int status = 0)
     {
         SCOPED_TRACE(c.name);
         removeScratch(dir);
@@ -113,8 +116,9 @@ protected:
             options.pathPrefix = dir + "/" + options.pathPrefix;
         }
         RunResult run = runOrvane(dir, c.args, options);
-        EXPECT_EQ(run.out, BANNER + c.out + "\n");
-        EXPECT_EQ(run.status, 0);
+        // a run stopped by a signal prints no closing line feed
+        EXPECT_EQ(run.out, BANNER + c.out + (status == 0 ? "\n" : ""));
+        EXPECT_EQ(run.status, status);
         EXPECT_EQ(listFiles(dir), c.after);
     }
 
@@ -244,6 +248,41 @@ TEST_F(Batch, KeepsEveryWordWhenAStepFails)
     for (const BatchCase& c : cases) {
         check(c);
     }
+}
+
+TEST_F(Batch, AnInterruptedSortStopsTheRunAndKeepsTheWords)
+{
+    const BatchCase interrupted = {
+        "an interrupted sort",
+        { { "w.txt", "a\nab\n" }, { "bin", "<dir>" }, { "bin/sort", INTERRUPTED_SORT } },
+        { "w.txt" },
+        "w.txt .\nSorting .\nERROR: Failed to sort '1.rwl'\n",
+        join({ emptyBuckets(3), { { "w.txt", "a\nab\n" }, { "bin", "<dir>" } },
+            { { "1.rwl", "1-1 A\n" }, { "2.rwl", "2-12 AB\n" } } }),
+        { .pathPrefix = "bin" },
+    };
+    check(interrupted, 128 + SIGINT);
+}
+
+TEST_F(Batch, ReadsAWordListOnlyAsFarAsItWasWhenItsPassBegan)
+{
+    // raw buckets named as word lists grow while they are read, through a
+    // bucket kept open or one opened per long word: each pass ends at the
+    // file's first size, and the words are filed once. The files are larger
+    // than one read, else the first read would reach their end anyway.
+    const std::string longPattern = "31-" + std::string(31, '1');
+    const std::string longWord(31, 'X');
+    const Files before = { { "5.rwl", wordLines("5-12345 ABCDE", 100000) },
+        { "31.rwl", wordLines(longPattern + " " + longWord, 5000) } };
+    const BatchCase own = {
+        "raw bucket files as the word lists",
+        before,
+        { "5.rwl", "31.rwl" },
+        "5.rwl " + dots(200) + "\n31.rwl " + dots(10) + "\nSorting " + dots(60) + "\n",
+        join({ emptyLists(29), { { "5.wl", "5-12345\nABCDE\n" }, { "31.wl", longPattern + "\n" + longWord + "\n" } } }),
+        {},
+    };
+    check(own);
 }
 
 TEST_F(Batch, ReportsARawBucketFileThatCannotBeWrittenOnce)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ std::vector<std::string> orvaneCommand(const std::vector<std::string>& args)
 // In a forked child: runs command in dir.
 [[noreturn]] void execIn(const std::string& dir, std::vector<std::string> command)
 {
+    // a test stopped for hanging takes its orvane with it
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (chdir(dir.c_str()) != 0) {
         _exit(126);
     }
