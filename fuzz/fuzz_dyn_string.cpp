@@ -21,7 +21,7 @@ constexpr int32_t MAX_LENGTH = 1 << 16;
 
 // What a string must hold.
 struct Model {
-    bool live;         // between dsInit and dsRelease
+    bool live; // between dsInit and dsRelease
     std::string bytes; // exactly length bytes
     int32_t capacity;
     bool terminated; // data[length] is 0
@@ -35,7 +35,7 @@ struct Model {
 
 int32_t grownCapacity(int32_t capacity, int32_t length)
 {
-    int32_t grown = std::max(capacity, int32_t{16});
+    int32_t grown = std::max(capacity, int32_t { 16 });
     while (grown <= length) {
         grown *= 2;
     }
@@ -91,7 +91,7 @@ std::string copied(const std::string& source, int32_t count)
 // A copy operation of count bytes at start; source is the model of what is
 // read, for a source that holds a terminator after its length.
 void copyStep(DynString* s, Model* m, int slot, bool append, const std::string& source, int32_t count,
-              void (*operation)(DynString*))
+    void (*operation)(DynString*))
 {
     bool raisedBefore = errorState.raised;
     int failuresBefore = failedAllocations();
@@ -129,7 +129,7 @@ void copyStep(DynString* s, Model* m, int slot, bool append, const std::string& 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    errorState = ErrorState{};
+    errorState = ErrorState {};
     failAllocationAfter(-1);
     DynString strings[SLOTS] = {};
     Model models[SLOTS] = {};
@@ -141,11 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int slot = input.ConsumeIntegralInRange<int>(0, SLOTS - 1);
         DynString* s = &strings[slot];
         Model* m = &models[slot];
-        // the source: another live, terminated string or the view
+        // the source: the string itself, another live, terminated string, or
+        // the view
         int from = input.ConsumeIntegralInRange<int>(0, SLOTS);
         const DynString* source = nullptr;
         std::string sourceBytes;
-        if (from < SLOTS && models[from].live && models[from].capacity > 0 && models[from].terminated) {
+        if (from == slot && m->live) {
+            // copied from itself, a string gives the text it held, whatever
+            // follows it and even without a block
+            source = s;
+            sourceBytes = m->bytes + '\0';
+        } else if (from < SLOTS && models[from].live && models[from].capacity > 0 && models[from].terminated) {
             source = &strings[from];
             sourceBytes = models[from].bytes + '\0';
         } else if (tempSet) {
@@ -164,12 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             m->live = true;
             if (failedAllocations() != failuresBefore) {
                 checkNoMemoryRecorded();
-                *m = Model{true, "", 0, false};
+                *m = Model { true, "", 0, false };
             } else if (raisedBefore) {
                 int32_t length = count == 0 ? 1 : count;
-                *m = Model{true, std::string(static_cast<size_t>(length), '\0'), grownCapacity(16, length), true};
+                *m = Model { true, std::string(static_cast<size_t>(length), '\0'), grownCapacity(16, length), true };
             } else {
-                *m = Model{true, "", grownCapacity(16, count == 0 ? 1 : count), true};
+                *m = Model { true, "", grownCapacity(16, count == 0 ? 1 : count), true };
             }
             break;
         }
@@ -179,14 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (s->data != nullptr || s->length != 0 || s->capacity != 0) {
                     fail("released", slot);
                 }
-                *m = Model{};
+                *m = Model {};
             }
             break;
         case 2:
         case 3:
         case 4:
         case 5: {
-            if (!m->live || source == nullptr || (m->capacity == 0 && source == s)) {
+            if (!m->live || source == nullptr) {
                 break;
             }
             int op = input.ConsumeIntegralInRange<int>(0, 3);
@@ -197,8 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if ((append ? s->length : 0) + n > MAX_LENGTH) {
                 break;
             }
-            // a string appended to itself gives what it held before
-            std::string bytes = source == s ? m->bytes + '\0' : sourceBytes;
             static const DynString* theSource;
             static int32_t theCount;
             theSource = source;
@@ -218,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 operation = [](DynString* t) { dsAppendN(t, theSource, theCount); };
                 break;
             }
-            copyStep(s, m, slot, append, bytes, n, operation);
+            copyStep(s, m, slot, append, sourceBytes, n, operation);
             break;
         }
         case 6:
@@ -238,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         default:
             // a user may lower the flag once it has dealt with the failure
-            errorState = ErrorState{};
+            errorState = ErrorState {};
             break;
         }
         for (int i = 0; i < SLOTS; ++i) {

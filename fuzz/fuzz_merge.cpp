@@ -44,7 +44,8 @@ std::string recordWord(const std::string& line, int length)
         return "";
     }
     std::string word = line.substr(space + 1);
-    if (static_cast<int>(word.size()) != length || word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos
+    if (static_cast<int>(word.size()) != length
+        || word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos
         || line.substr(0, space) != referencePattern(word)) {
         return "";
     }

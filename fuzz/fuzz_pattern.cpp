@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string input(reinterpret_cast<const char*>(data), size);
     // two lines, each at most the 254 characters of one read
     size_t cut = input.find('|');
-    std::string first = input.substr(0, std::min(cut, size_t{254}));
+    std::string first = input.substr(0, std::min(cut, size_t { 254 }));
     std::string second = cut == std::string::npos ? "" : input.substr(cut + 1, 254);
     std::string firstWord;
     std::string secondWord;

@@ -67,8 +67,10 @@ void copyInto(DynString* s, const DynString* source, int32_t start, int32_t coun
     // read after the growth: a string appended to itself has moved with it
     const char* from = source->data;
     char* to = s->data + start;
-    // appended to itself, the source ends where the copy starts writing
-    int32_t readable = source == s && start > 0 && start < count ? start : count;
+    // copied from itself, the source is the text the string held: an append
+    // then never reads what it writes, and a string that had no block no
+    // bytes it never wrote
+    int32_t readable = source == s && oldLength < count ? oldLength : count;
     int32_t i = 0;
     for (; i < readable && from[i] != '\0'; ++i) {
         to[i] = from[i];
@@ -107,7 +109,13 @@ void dsRelease(DynString* s)
 
 void dsGrow(DynString* s)
 {
-    if (!growBlock(s) && s->data != nullptr && s->length >= s->capacity) {
+    if (growBlock(s)) {
+        return;
+    }
+    // keep length within what the block holds
+    if (s->data == nullptr) {
+        s->length = 0;
+    } else if (s->length >= s->capacity) {
         s->length = s->capacity - 1;
         s->data[s->length] = '\0';
     }

@@ -53,7 +53,8 @@ void dsRelease(DynString* s);
 // Makes capacity exceed the length s holds, doubling it and reallocating the
 // block when needed; the text moves with the block. Does not look at the
 // raised flag. On failure the block and capacity stay, and a length that
-// does not fit is cut to capacity - 1 with a terminator there.
+// does not fit is cut to capacity - 1 with a terminator there (to 0 where
+// there is no block).
 void dsGrow(DynString* s);
 
 // s becomes a copy of the source's length characters.
@@ -64,7 +65,8 @@ void dsAssign(DynString* s, const DynString* source);
 void dsAssignN(DynString* s, const DynString* source, int32_t n);
 
 // Appends the source's length characters. The source may be s itself: its
-// length is read before the growth and its data after it.
+// length is read before the growth and its data after it. A string copied
+// from itself, by any of the four, reads only the text it held.
 void dsAppend(DynString* s, const DynString* source);
 
 // Appends the first n characters of the source, filling with terminators past

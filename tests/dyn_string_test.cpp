@@ -224,6 +224,16 @@ TEST_F(DynStringTest, AFailedInitLeavesAStringThatIsSafeToUse)
     EXPECT_STREQ(s.data, "");
 }
 
+TEST_F(DynStringTest, AStringWithoutABlockCopiedFromItselfReadsNothing)
+{
+    failAllocationAfter(0);
+    dsInit(&s, 0);
+    errorState = ErrorState {};
+    dsAppendN(&s, &s, 4);
+    EXPECT_EQ(errorState.raised, 0);
+    EXPECT_EQ(bytes(s), std::string(4, '\0'));
+}
+
 TEST_F(DynStringTest, InitAfterARecordedFailureLeavesAnEmptyText)
 {
     errorState.raised = 1;
