@@ -57,15 +57,6 @@ void flushBucket(Bucket* bucket, int length)
     bucket->used = 0;
 }
 
-void bucketWrite(Bucket* bucket, int length, const char* record, size_t size)
-{
-    if (BUCKET_BUFFER - bucket->used < size) {
-        flushBucket(bucket, length);
-    }
-    std::memcpy(bucket->data + bucket->used, record, size);
-    bucket->used += size;
-}
-
 // A run cut off while writing may leave a record without its line feed at
 // the end of the file; end that line, so the next record is not glued to it.
 int endsInsideLine(const char* name)
@@ -95,7 +86,7 @@ int openBucket(Bucket* bucket, int length)
     }
     std::setvbuf(bucket->file, nullptr, _IONBF, 0);
     if (inside) {
-        bucketWrite(bucket, length, "\n", 1);
+        bucket->data[bucket->used++] = '\n';
     }
     return 1;
 }
@@ -128,23 +119,9 @@ void closeShortBuckets()
     }
 }
 
-// Appends the record of one long word through a bucket opened for it alone.
-int writeLongWord(int length, const char* record, size_t size)
-{
-    Bucket* bucket = &buckets[0];
-    if (!openBucket(bucket, length)) {
-        return 0;
-    }
-    bucket->failed = longReported[length];
-    bucketWrite(bucket, length, record, size);
-    closeBucket(bucket, length);
-    longReported[length] = bucket->failed;
-    return 1;
-}
-
 // Writes "pattern word\n" to record for a normalised word of n letters;
-// returns its size. The pattern goes straight to its place: copied from
-// another buffer, its fresh byte stores would stall the copy.
+// returns its size. The pattern is written in place: copied from another
+// buffer, its fresh byte stores would stall the copy.
 size_t makeRecord(char* record, const char* word, int n)
 {
     patternOfLength(word, n, record);
@@ -155,19 +132,33 @@ size_t makeRecord(char* record, const char* word, int n)
     return patternSize + 2 + static_cast<size_t>(n);
 }
 
-// Appends the record of a word of n letters, 1 or more, to its bucket;
-// returns 0 when the bucket of a long word cannot be opened.
-int fileWord(const char* word, int n)
+// Writes the record of a word of n letters into the bucket's buffer, where
+// its pattern goes straight to its place.
+void appendRecord(Bucket* bucket, const char* word, int n)
 {
-    if (n >= OPEN_BUCKETS) {
-        char record[RECORD_SIZE];
-        return writeLongWord(n, record, makeRecord(record, word, n));
-    }
-    Bucket* bucket = &buckets[n];
     if (BUCKET_BUFFER - bucket->used < static_cast<size_t>(RECORD_SIZE)) {
         flushBucket(bucket, n);
     }
     bucket->used += makeRecord(bucket->data + bucket->used, word, n);
+}
+
+// Appends the record of a word of n letters, 1 or more, to its bucket;
+// returns 0 when the bucket of a long word cannot be opened.
+int fileWord(const char* word, int n)
+{
+    if (n < OPEN_BUCKETS) {
+        appendRecord(&buckets[n], word, n);
+        return 1;
+    }
+    // a long word has a bucket opened for it alone
+    Bucket* bucket = &buckets[0];
+    if (!openBucket(bucket, n)) {
+        return 0;
+    }
+    bucket->failed = longReported[n];
+    appendRecord(bucket, word, n);
+    closeBucket(bucket, n);
+    longReported[n] = bucket->failed;
     return 1;
 }
 
