@@ -28,8 +28,7 @@ constexpr size_t MAX_RECORD = PATTERN_SIZE - 1 + 1 + MAX_WORD;
 // to it is a duplicate; its pattern tells whether a new group starts.
 struct Previous {
     char line[MAX_RECORD];
-    size_t size;
-    size_t patternSize;
+    size_t size; // SIZE_MAX before the first record
 };
 
 char inputBlock[INPUT_BLOCK];
@@ -126,8 +125,9 @@ void mergeLine(FILE* out, const char* line, size_t size, int length, Previous* p
         reportMalformed(line, size);
         return;
     }
+    // every record of this file has a pattern of this width
     size_t patternSize = static_cast<size_t>(patternLength(length));
-    if (patternSize != previous->patternSize || std::memcmp(line, previous->line, patternSize) != 0) {
+    if (previous->size == SIZE_MAX || std::memcmp(line, previous->line, patternSize) != 0) {
         std::fwrite(line, 1, patternSize, out);
         std::putc('\n', out);
     }
@@ -136,7 +136,6 @@ void mergeLine(FILE* out, const char* line, size_t size, int length, Previous* p
     std::putc('\n', out);
     std::memcpy(previous->line, line, text);
     previous->size = text;
-    previous->patternSize = patternSize;
 }
 
 } // namespace
@@ -146,7 +145,6 @@ int mergeSorted(FILE* sorted, FILE* out, int length)
     Previous previous;
     // no line has this size, so the first record is no duplicate
     previous.size = SIZE_MAX;
-    previous.patternSize = 0;
     LineReader reader;
     lrInit(&reader, sorted, inputBlock, sizeof inputBlock);
     char* line = nullptr;

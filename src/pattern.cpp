@@ -32,11 +32,10 @@ constexpr LetterTable makeLetterTable()
 
 constexpr LetterTable letters = makeLetterTable();
 
-// "%d-" of every length a word can have, padded to 4 bytes, and its width,
-// so that the prefix is one store instead of a division per digit.
+// "%d-" of every length a word can have, padded to 4 bytes, so that the
+// prefix is one store instead of a division per digit.
 struct PrefixTable {
     char text[MAX_WORD + 1][4];
-    unsigned char width[MAX_WORD + 1];
 };
 
 constexpr PrefixTable makePrefixTable()
@@ -51,8 +50,7 @@ constexpr PrefixTable makePrefixTable()
             table.text[n][width++] = static_cast<char>('0' + n / 10 % 10);
         }
         table.text[n][width++] = static_cast<char>('0' + n % 10);
-        table.text[n][width++] = '-';
-        table.width[n] = static_cast<unsigned char>(width);
+        table.text[n][width] = '-';
     }
     return table;
 }
@@ -121,7 +119,7 @@ int wordPattern(const char* word, char* pattern)
 int patternOfLength(const char* word, int n, char* pattern)
 {
     std::memcpy(pattern, prefixes.text[n], 4);
-    char* out = pattern + prefixes.width[n];
+    char* out = pattern + (patternLength(n) - n);
     writeSymbols(word, out, n);
     out[n] = '\0';
     return n;
