@@ -7,6 +7,7 @@
 // the lines are sorted in byte order as sort would, and an input that ends
 // in # loses its final line feed.
 
+#include "fuzz_fail.h"
 #include "merge.h"
 #include "pattern.h"
 #include "reference.h"

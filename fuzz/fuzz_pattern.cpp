@@ -1,6 +1,7 @@
 // normaliseWord then wordPattern, on any bytes: they stay inside their
 // buffers and agree with the plain models.
 
+#include "fuzz_fail.h"
 #include "pattern.h"
 #include "reference.h"
 

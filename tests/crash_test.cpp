@@ -1,10 +1,10 @@
 #include "harness.h"
+#include "reference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -12,22 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The pattern of a word, computed the plain way.
-std::string patternOf(const std::string& word)
-{
-    const std::string symbols = "123456789ABCDEFGHIJKLMNOPQ";
-    std::map<char, char> symbolOf;
-    std::string pattern = std::to_string(word.size()) + "-";
-    for (char letter : word) {
-        if (symbolOf.count(letter) == 0) {
-            char symbol = symbols[symbolOf.size()];
-            symbolOf[letter] = symbol;
-        }
-        pattern += symbolOf[letter];
-    }
-    return pattern;
-}
 
 // A word list with repeats, mixed case, punctuation and a few long words;
 // returns it and fills words with what it holds, normalised.
@@ -89,7 +73,7 @@ std::multiset<std::string> listedWords(const std::string& dir)
                 pattern = line;
                 continue;
             }
-            EXPECT_EQ(patternOf(line), pattern) << name << ": " << line;
+            EXPECT_EQ(referencePattern(line), pattern) << name << ": " << line;
             EXPECT_EQ(name, std::to_string(line.size()) + ".wl") << line;
             words.insert(line);
         }

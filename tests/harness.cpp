@@ -160,9 +160,7 @@ bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& arg
         dup2(fromChild[1], 1);
         close(fromChild[0]);
         close(fromChild[1]);
-        std::vector<std::string> command = { ORVANE_PATH };
-        command.insert(command.end(), args.begin(), args.end());
-        execIn(dir, command);
+        execIn(dir, orvaneCommand(args));
     }
     setpgid(pid, pid);
     close(fromChild[1]);

@@ -1,8 +1,5 @@
 #include "reference.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 std::string referenceWord(const std::string& text)
 {
     std::string word;
@@ -33,10 +30,4 @@ std::string referencePattern(const std::string& word)
         pattern += symbols[rank];
     }
     return pattern;
-}
-
-void fuzzFail(const char* what, const std::string& detail)
-{
-    std::fprintf(stderr, "FUZZ FAILURE: %s: %s\n", what, detail.c_str());
-    std::abort();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Plain models of the word functions, for the fuzz targets to agree with.
+// Plain models of the word functions, for tests and fuzz targets to agree with.
 
 #include <string>
 
@@ -10,6 +10,3 @@ std::string referenceWord(const std::string& text);
 // The pattern of a word over A to Z: its length, a hyphen, and per letter the
 // symbol of its rank among the distinct letters, 1-9 then A-Q.
 std::string referencePattern(const std::string& word);
-
-// Stops the run with a message: the fuzzer reports it as a crash.
-[[noreturn]] void fuzzFail(const char* what, const std::string& detail);
