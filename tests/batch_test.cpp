@@ -12,65 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
-const std::string BANNER = "\nOrvane - word pattern lists\n\n";
-
-// Entries made before a run: "<dir>" makes a directory, "-> target" a
-// symbolic link, anything else a file with that content, executable when it
-// starts with "#!".
-void makeEntries(const std::string& dir, const Files& entries)
-{
-    for (const auto& [name, content] : entries) {
-        std::string path = dir + "/" + name;
-        if (content == "<dir>") {
-            fs::create_directories(path);
-        } else if (content.rfind("-> ", 0) == 0) {
-            fs::create_symlink(content.substr(3), path);
-        } else {
-            writeFile(path, content);
-            if (content.rfind("#!", 0) == 0) {
-                fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-            }
-        }
-    }
-}
-
-// The empty raw bucket files of lengths from to 29 that a run leaves behind.
-Files emptyBuckets(int from)
-{
-    Files files;
-    for (int length = from; length <= 29; ++length) {
-        files[std::to_string(length) + ".rwl"] = "";
-    }
-    return files;
-}
-
-Files emptyLists(int to)
-{
-    Files files;
-    for (int length = 1; length <= to; ++length) {
-        files[std::to_string(length) + ".wl"] = "";
-    }
-    return files;
-}
-
-Files join(std::initializer_list<Files> parts)
-{
-    Files all;
-    for (const Files& part : parts) {
-        for (const auto& [name, content] : part) {
-            all[name] = content;
-        }
-    }
-    return all;
-}
-
-std::string dots(int count)
-{
-    return std::string(static_cast<size_t>(count), '.');
-}
-
 std::string wordLines(const std::string& word, int count)
 {
     std::string text;
@@ -150,6 +91,13 @@ TEST_F(Batch, FilesEveryWordOnceUnderItsPattern)
                 emptyBuckets(3) }) },
         { "no words at all", { { "w.txt", "\n123\n--\n" } }, { "w.txt" }, "w.txt \nSorting \n",
             join({ { { "w.txt", "\n123\n--\n" } }, emptyBuckets(1) }) },
+        { "a symbolic link named as a pattern list file is replaced, not written through",
+            { { "w.txt", "ab\n" }, { "2.wl", "-> /dev/full" } }, { "w.txt" }, "w.txt .\nSorting ....\n",
+            join({ { { "w.txt", "ab\n" }, { "1.wl", "" }, { "2.wl", "2-12\nAB\n" } }, emptyBuckets(3) }) },
+        { "temporary lists left by a killed run are removed",
+            { { "w.txt", "ab\n" }, { "2.wl.tmp", "2-12\nA" }, { "40.wl.tmp", "" } }, { "w.txt" },
+            "w.txt .\nSorting ....\n",
+            join({ { { "w.txt", "ab\n" }, { "1.wl", "" }, { "2.wl", "2-12\nAB\n" } }, emptyBuckets(3) }) },
         { "an earlier pattern list file is replaced",
             { { "w.txt", "aa\n" }, { "1.wl", "1-1\nQ\n" }, { "2.wl", "stale\n" } }, { "w.txt" },
             "w.txt .\nSorting ....\n",
@@ -220,14 +168,13 @@ TEST_F(Batch, PrintsADotPerStartedBlockOfFiveHundredWords)
 TEST_F(Batch, KeepsEveryWordWhenAStepFails)
 {
     const BatchCase cases[] = {
-        { "a pattern list file that cannot be written", { { "w.txt", "ab\nabc\n" }, { "2.wl", "-> /dev/full" } },
-            { "w.txt" }, "w.txt .\nSorting ...\nERROR: Failed to write to '2.wl'\n..\n",
-            join({ { { "w.txt", "ab\nabc\n" }, { "2.wl", "-> /dev/full" } },
-                { { "1.wl", "" }, { "3.wl", "3-123\nABC\n" } }, { { "2.rwl", "2-12 AB\n" }, { "2.swl", "2-12 AB\n" } },
-                emptyBuckets(4) }) },
-        { "a pattern list file that cannot be opened", { { "w.txt", "ab\n" }, { "2.wl", "<dir>" } }, { "w.txt" },
+        { "a pattern list file that cannot be replaced", { { "w.txt", "ab\nabc\n" }, { "2.wl", "<dir>" } }, { "w.txt" },
+            "w.txt .\nSorting ...\nERROR: Failed to write to '2.wl'\n..\n",
+            join({ { { "w.txt", "ab\nabc\n" }, { "2.wl", "<dir>" } }, { { "1.wl", "" }, { "3.wl", "3-123\nABC\n" } },
+                { { "2.rwl", "2-12 AB\n" }, { "2.swl", "2-12 AB\n" } }, emptyBuckets(4) }) },
+        { "a temporary list that cannot be opened", { { "w.txt", "ab\n" }, { "2.wl.tmp", "<dir>" } }, { "w.txt" },
             "w.txt .\nSorting ...\nERROR: Failed to open '2.wl' for writing\n\n",
-            join({ { { "w.txt", "ab\n" }, { "2.wl", "<dir>" }, { "1.wl", "" } },
+            join({ { { "w.txt", "ab\n" }, { "2.wl.tmp", "<dir>" }, { "1.wl", "" } },
                 { { "2.rwl", "2-12 AB\n" }, { "2.swl", "2-12 AB\n" } }, emptyBuckets(3) }) },
         { "a failing sort", { { "w.txt", "ab\nabc\n" }, { "bin", "<dir>" }, { "bin/sort", FAILING_SORT } }, { "w.txt" },
             "w.txt .\nSorting "

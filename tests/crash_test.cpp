@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -81,13 +82,36 @@ std::multiset<std::string> listedWords(const std::string& dir)
     return words;
 }
 
+// The pattern list files that the words make, by file name.
+std::map<std::string, std::string> expectedLists(const std::set<std::string>& words)
+{
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> records;
+    for (const std::string& word : words) {
+        records[std::to_string(word.size()) + ".wl"].insert({ referencePattern(word), word });
+    }
+    std::map<std::string, std::string> lists;
+    for (const auto& [name, sorted] : records) {
+        std::string pattern;
+        for (const auto& [wordPattern, word] : sorted) {
+            if (wordPattern != pattern) {
+                lists[name] += wordPattern + "\n";
+                pattern = wordPattern;
+            }
+            lists[name] += word + "\n";
+        }
+    }
+    return lists;
+}
+
 // Kills a run at many points, during the distribution, during a sort and
-// during a merge, then runs again with the same word list: every word must
-// be in a pattern list file, once, under its pattern, and nothing else.
+// during a merge. Every list it left must be complete; run again with the
+// same word list, every word must be in a pattern list file, once, under its
+// pattern, and nothing else.
 TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
 {
     std::set<std::string> expected;
     const std::string list = makeWordList(&expected);
+    std::map<std::string, std::string> lists = expectedLists(expected);
     // 4000 words print 8 dots while they are read, then two per length up to
     // 31: after an odd one a merge starts, after an even one the next sort;
     // the delays move the kill into them
@@ -99,6 +123,12 @@ TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
         std::string dir = makeScratch();
         writeFile(dir + "/words.txt", list);
         killedRuns += runOrvaneKilled(dir, { "words.txt" }, dots, delay);
+        // a list that a killed run left is complete: what a reader sees
+        for (const auto& [name, content] : listFiles(dir)) {
+            if (name.size() > 3 && name.substr(name.size() - 3) == ".wl") {
+                EXPECT_EQ(content, lists[name]) << name << " after the kill";
+            }
+        }
         RunResult again = runOrvane(dir, { "words.txt" });
         EXPECT_EQ(again.status, 0);
         std::multiset<std::string> listed = listedWords(dir);
@@ -107,6 +137,7 @@ TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
         // nothing waits to be merged any more
         for (const auto& [name, content] : listFiles(dir)) {
             EXPECT_FALSE(name.find(".swl") != std::string::npos) << name;
+            EXPECT_FALSE(name.find(".tmp") != std::string::npos) << name;
             EXPECT_FALSE(name.find(".rwl") != std::string::npos && !content.empty()) << name;
         }
         removeScratch(dir);

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +18,9 @@ namespace {
 
 // orvane and its arguments; under ORVANE_MEMCHECK, run by valgrind, which
 // makes it end with status 99 on any memory error or leak
-std::vector<std::string> orvaneCommand(const std::vector<std::string>& args)
+std::vector<std::string> orvaneCommand(const std::vector<std::string>& args, const RunOptions& options = {})
 {
-    std::vector<std::string> command;
+    std::vector<std::string> command = options.wrapper;
     const char* memcheck = std::getenv("ORVANE_MEMCHECK");
     if (memcheck != nullptr && *memcheck != '\0') {
         command = { memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all",
@@ -124,7 +125,7 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
             rlimit limit { static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit) };
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        execIn(dir, orvaneCommand(args));
+        execIn(dir, orvaneCommand(args, options));
     }
     close(toChild[0]);
     close(fromChild[1]);
@@ -147,7 +148,7 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
     return run;
 }
 
-bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros)
+StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args)
 {
     int fromChild[2];
     if (pipe(fromChild) != 0) {
@@ -164,20 +165,93 @@ bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& arg
     }
     setpgid(pid, pid);
     close(fromChild[1]);
-    int seen = 0;
+    return { pid, fromChild[0], {} };
+}
+
+bool readDots(StartedRun* run, int dots)
+{
+    int seen = static_cast<int>(std::count(run->out.begin(), run->out.end(), '.'));
     char c = 0;
-    while (seen < dots && read(fromChild[0], &c, 1) == 1) {
+    while (seen < dots && read(run->outFd, &c, 1) == 1) {
+        run->out += c;
         seen += c == '.';
     }
-    bool killed = false;
-    if (seen == dots) {
-        usleep(static_cast<useconds_t>(delayMicros));
-        killed = killpg(pid, SIGKILL) == 0;
+    return seen >= dots;
+}
+
+RunResult finishRun(StartedRun* run)
+{
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(run->outFd, buffer, sizeof buffer)) > 0) {
+        run->out.append(buffer, static_cast<size_t>(got));
     }
-    while (read(fromChild[0], &c, 1) == 1) {
-    }
-    close(fromChild[0]);
+    close(run->outFd);
     int status = 0;
-    waitpid(pid, &status, 0);
-    return killed && WIFSIGNALED(status);
+    waitpid(run->pid, &status, 0);
+    return { run->out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status) };
+}
+
+bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros)
+{
+    StartedRun run = startOrvane(dir, args);
+    bool killed = false;
+    if (readDots(&run, dots)) {
+        usleep(static_cast<useconds_t>(delayMicros));
+        killed = killpg(run.pid, SIGKILL) == 0;
+    }
+    return killed && finishRun(&run).status == 128 + SIGKILL;
+}
+
+const std::string BANNER = "\nOrvane - word pattern lists\n\n";
+
+void makeEntries(const std::string& dir, const Files& entries)
+{
+    for (const auto& [name, content] : entries) {
+        std::string path = dir + "/" + name;
+        if (content == "<dir>") {
+            fs::create_directories(path);
+        } else if (content.rfind("-> ", 0) == 0) {
+            fs::create_symlink(content.substr(3), path);
+        } else {
+            writeFile(path, content);
+            if (content.rfind("#!", 0) == 0) {
+                fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+            }
+        }
+    }
+}
+
+Files emptyBuckets(int from)
+{
+    Files files;
+    for (int length = from; length <= 29; ++length) {
+        files[std::to_string(length) + ".rwl"] = "";
+    }
+    return files;
+}
+
+Files emptyLists(int to)
+{
+    Files files;
+    for (int length = 1; length <= to; ++length) {
+        files[std::to_string(length) + ".wl"] = "";
+    }
+    return files;
+}
+
+Files join(std::initializer_list<Files> parts)
+{
+    Files all;
+    for (const Files& part : parts) {
+        for (const auto& [name, content] : part) {
+            all[name] = content;
+        }
+    }
+    return all;
+}
+
+std::string dots(int count)
+{
+    return std::string(static_cast<size_t>(count), '.');
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-const std::string BANNER = "\nOrvane - word pattern lists\n\n";
-
 class Interactive : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,4 +1,5 @@
 #include "distribute.h"
+#include "lock.h"
 #include "merge.h"
 #include "pattern.h"
 
@@ -33,6 +34,7 @@ void runInteractive()
 
 void runBatch(int argc, char** argv)
 {
+    lockDirectory();
     int greatest = 0;
     for (int i = 1; i < argc; ++i) {
         std::printf("%s ", argv[i]);

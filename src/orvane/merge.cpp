@@ -3,12 +3,15 @@
 #include "lines.h"
 #include "pattern.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +167,58 @@ int mergeSorted(FILE* sorted, FILE* out, int length)
 
 namespace {
 
+// Syncs a written file to disk; closes it either way. A file system that
+// cannot sync (EINVAL) has nothing more to give, and is no failure.
+int closeSynced(FILE* file)
+{
+    int written = std::fflush(file) == 0 && !std::ferror(file);
+    written = written && (fsync(fileno(file)) == 0 || errno == EINVAL);
+    return std::fclose(file) == 0 && written;
+}
+
+// Syncs the current directory, so that a rename in it is on disk.
+int syncDirectory()
+{
+    int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        return 0;
+    }
+    int synced = fsync(directory) == 0 || errno == EINVAL;
+    close(directory);
+    return synced;
+}
+
+// Merges the sorted file into the pattern list file by way of a temporary
+// file: written, synced, renamed over the list and the directory synced, so
+// that the list is always the old one whole or the new one whole, and its
+// words are on disk before the intermediate files, their other copy, go.
+// Returns 0 after reporting a failure; the list is then the old one.
+int replaceList(FILE* in, int length, const char* sortedName, const char* listName)
+{
+    char tempName[NAME_SIZE];
+    fileName(tempName, length, "wl.tmp");
+    FILE* out = std::fopen(tempName, "wt");
+    if (out == nullptr) {
+        std::printf("\nERROR: Failed to open '%s' for writing\n", listName);
+        return 0;
+    }
+    std::setvbuf(out, outputBlock, _IOFBF, sizeof outputBlock);
+    int readAll = mergeSorted(in, out, length);
+    int written = closeSynced(out);
+    if (!readAll) {
+        std::remove(tempName);
+        std::printf("\nERROR: Failed to read '%s'\n", sortedName);
+        return 0;
+    }
+    if (!written || std::rename(tempName, listName) != 0 || !syncDirectory()) {
+        // after a rename whose directory sync failed there is no file to remove
+        std::remove(tempName);
+        std::printf("\nERROR: Failed to write to '%s'\n", listName);
+        return 0;
+    }
+    return 1;
+}
+
 // Sorts, merges and cleans up one length whose raw bucket file exists.
 void mergeLength(int length)
 {
@@ -194,25 +249,9 @@ void mergeLength(int length)
         std::printf("\nERROR: Failed to open '%s' for reading\n", sortedName);
         return;
     }
-    FILE* out = std::fopen(listName, "wt");
-    if (out == nullptr) {
-        std::printf("\nERROR: Failed to open '%s' for writing\n", listName);
-        std::fclose(in);
-        return;
-    }
-    std::setvbuf(out, outputBlock, _IOFBF, sizeof outputBlock);
-    int readAll = mergeSorted(in, out, length);
-    int written = !std::ferror(out);
-    written = std::fclose(out) == 0 && written;
+    int replaced = replaceList(in, length, sortedName, listName);
     std::fclose(in);
-    // the intermediate files are the only other copy of the words: they go
-    // only once the pattern list file holds them all
-    if (!readAll) {
-        std::printf("\nERROR: Failed to read '%s'\n", sortedName);
-        return;
-    }
-    if (!written) {
-        std::printf("\nERROR: Failed to write to '%s'\n", listName);
+    if (!replaced) {
         return;
     }
     std::remove(rawName);
@@ -227,6 +266,13 @@ void mergeBuckets(int greatest)
     // byte order whatever the user's locale, so the lists are the same
     // on every machine
     setenv("LC_ALL", "C", 1);
+    // a killed run may have left temporary lists of lengths this run does
+    // not reach; the lock keeps them from being another run's
+    for (int length = 1; length <= MAX_WORD; ++length) {
+        char tempName[NAME_SIZE];
+        fileName(tempName, length, "wl.tmp");
+        unlink(tempName);
+    }
     for (int length = 1; length <= greatest; ++length) {
         char rawName[NAME_SIZE];
         fileName(rawName, length, "rwl");
