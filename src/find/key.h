@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+// What is known of a substitution key: the plain letter of each cipher letter
+// found so far. The key is one-to-one: no two cipher letters share a plain
+// letter, so a plain letter that is taken rules out every other cipher letter.
+struct Key {
+    char plainOf[26]; // by cipher letter - 'A': its plain letter 'A'-'Z', or 0
+    uint32_t taken; // bit p set when plain letter 'A' + p has a cipher letter
+};
+
+// The key that knows nothing.
+void keyClear(Key* key);
+
+// Adds the pairs of text, "CIPHER=PLAIN" pairs separated by commas, letters
+// in either case ("q=e,x=t"). Returns 0 after printing on standard error
+// what is wrong: a malformed pair, or a pair that contradicts the key (a
+// cipher letter with two plain letters, a plain letter for two cipher
+// letters). The key may then hold some pairs of text.
+int keyParse(Key* key, const char* text);
+
+// Whether the key can map the cipher letters to the plain letters, position
+// by position: n upper-case letters each. The caller has made sure that the
+// two repeat their letters alike (equal patterns).
+int keyFits(const Key* key, const char* cipher, const char* plain, int n);
+
+// Adds the pairs that map cipher to plain; they must fit.
+void keyAssign(Key* key, const char* cipher, const char* plain, int n);

@@ -1,0 +1,229 @@
+#include "lists.h"
+
+#include "lines.h"
+#include "pattern.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The longest line of a list: the pattern of a word of MAX_WORD letters and
+// its line feed. A longer line is no line of a list.
+constexpr size_t LINE_LIMIT = PATTERN_SIZE;
+// What one step of the search reads: the end of the line it lands in and the
+// whole line after it.
+constexpr size_t PROBE_SIZE = 2 * LINE_LIMIT + 1;
+// Below this span the search reads on line by line instead of halving.
+constexpr long SCAN_SPAN = 4096;
+constexpr size_t SCAN_BLOCK = 4096;
+
+enum LineKind { LINE_BAD, LINE_PATTERN, LINE_WORD, LINE_NONE, LINE_FAILED };
+
+void reportBad(const ListFile* list, long offset)
+{
+    std::fprintf(stderr, "orvane-find: %s: the line holding byte %ld is neither a pattern nor a word of %d letters\n",
+        list->name.c_str(), offset, list->length);
+}
+
+void reportReadFailure(const ListFile* list)
+{
+    std::fprintf(stderr, "orvane-find: cannot read %s: %s\n", list->name.c_str(), std::strerror(errno));
+}
+
+// Whether line is the pattern of some word of n letters: each symbol stands
+// for a letter, and those letters must give the line back as their pattern.
+int isPattern(const char* line, int n)
+{
+    char letters[MAX_WORD] = {};
+    const char* symbols = line + patternLength(n) - n;
+    for (int i = 0; i < n; ++i) {
+        char symbol = symbols[i];
+        int rank = symbol >= '1' && symbol <= '9' ? symbol - '0'
+            : symbol >= 'A' && symbol <= 'Q'      ? symbol - 'A' + 10
+                                                  : 1;
+        letters[i] = static_cast<char>('A' + rank - 1);
+    }
+    char pattern[PATTERN_SIZE];
+    patternOfLength(letters, n, pattern);
+    return std::memcmp(pattern, line, static_cast<size_t>(patternLength(n))) == 0;
+}
+
+// Classifies a line, given without its line feed, and writes the pattern of
+// the group it belongs to into key (PATTERN_SIZE bytes).
+LineKind lineKey(const ListFile* list, const char* line, size_t size, char* key)
+{
+    int n = list->length;
+    if (size == static_cast<size_t>(n)) {
+        for (int i = 0; i < n; ++i) {
+            if (line[i] < 'A' || line[i] > 'Z') {
+                return LINE_BAD;
+            }
+        }
+        patternOfLength(line, n, key);
+        return LINE_WORD;
+    }
+    if (size == static_cast<size_t>(patternLength(n)) && isPattern(line, n)) {
+        std::memcpy(key, line, size);
+        key[size] = '\0';
+        return LINE_PATTERN;
+    }
+    return LINE_BAD;
+}
+
+size_t readAt(ListFile* list, long offset, char* buffer, size_t size, int* failed)
+{
+    *failed = 0;
+    if (std::fseek(list->file, offset, SEEK_SET) != 0) {
+        *failed = 1;
+        return 0;
+    }
+    size_t got = std::fread(buffer, 1, size, list->file);
+    list->bytesRead += got;
+    *failed = std::ferror(list->file) != 0;
+    return got;
+}
+
+// Reads the first line that starts after offset - 1 (offset > 0): its start
+// goes to *start and its group's pattern to key. LINE_NONE when no line
+// starts there; LINE_BAD and LINE_FAILED are reported.
+LineKind probe(ListFile* list, long offset, char* key, long* start)
+{
+    char buffer[PROBE_SIZE];
+    int failed = 0;
+    long from = offset - 1;
+    size_t got = readAt(list, from, buffer, sizeof buffer, &failed);
+    if (failed) {
+        reportReadFailure(list);
+        return LINE_FAILED;
+    }
+    const char* feed = static_cast<const char*>(std::memchr(buffer, '\n', got));
+    if (feed == nullptr || static_cast<size_t>(feed - buffer) >= LINE_LIMIT) {
+        if (got < sizeof buffer && feed == nullptr) {
+            return LINE_NONE; // the last line, without a line feed
+        }
+        reportBad(list, from);
+        return LINE_BAD;
+    }
+    const char* line = feed + 1;
+    size_t available = got - static_cast<size_t>(line - buffer);
+    *start = from + (line - buffer);
+    if (available == 0) {
+        return LINE_NONE;
+    }
+    const char* end = static_cast<const char*>(std::memchr(line, '\n', available));
+    size_t size = end != nullptr ? static_cast<size_t>(end - line) : available;
+    if (size >= LINE_LIMIT) {
+        reportBad(list, *start);
+        return LINE_BAD;
+    }
+    LineKind kind = lineKey(list, line, size, key);
+    if (kind == LINE_BAD) {
+        reportBad(list, *start);
+    }
+    return kind;
+}
+
+// Reads on from lo, a line start before the group, and appends its words.
+int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
+{
+    if (std::fseek(list->file, lo, SEEK_SET) != 0) {
+        reportReadFailure(list);
+        return 0;
+    }
+    char block[SCAN_BLOCK];
+    LineReader reader;
+    lrInit(&reader, list->file, block, sizeof block);
+    size_t patternSize = std::strlen(pattern);
+    long offset = lo;
+    int found = 0;
+    char* line = nullptr;
+    size_t size = 0;
+    int ok = 1;
+    while (ok && (size = lrNext(&reader, LINE_LIMIT, &line)) > 0) {
+        size_t text = line[size - 1] == '\n' ? size - 1 : size;
+        char key[PATTERN_SIZE];
+        LineKind kind = text < LINE_LIMIT ? lineKey(list, line, text, key) : LINE_BAD;
+        if (kind == LINE_BAD) {
+            reportBad(list, offset);
+            ok = 0;
+            break;
+        }
+        offset += static_cast<long>(size);
+        int order = std::memcmp(key, pattern, patternSize);
+        if (order > 0 || (order < 0 && found)) {
+            break;
+        }
+        if (order == 0) {
+            found = 1;
+            if (kind == LINE_WORD) {
+                words->append(line, text);
+            }
+        }
+    }
+    if (reader.failed) {
+        reportReadFailure(list);
+        ok = 0;
+    }
+    long position = std::ftell(list->file);
+    list->bytesRead += position > lo ? static_cast<size_t>(position - lo) : 0;
+    return ok;
+}
+
+} // namespace
+
+int listOpen(ListFile* list, const char* dir, int length)
+{
+    list->name = std::string(dir) + "/" + std::to_string(length) + ".wl";
+    list->length = length;
+    list->bytesRead = 0;
+    list->file = std::fopen(list->name.c_str(), "rb");
+    if (list->file == nullptr) {
+        if (errno == ENOENT) {
+            std::fprintf(
+                stderr, "orvane-find: no list %s; 'orvane WORDLIST' run in %s makes it\n", list->name.c_str(), dir);
+        } else {
+            std::fprintf(stderr, "orvane-find: cannot open %s: %s\n", list->name.c_str(), std::strerror(errno));
+        }
+        return 0;
+    }
+    // each step of the search reads only what it asks for
+    std::setvbuf(list->file, nullptr, _IONBF, 0);
+    if (std::fseek(list->file, 0, SEEK_END) != 0 || (list->size = std::ftell(list->file)) < 0) {
+        reportReadFailure(list);
+        listClose(list);
+        return 0;
+    }
+    return 1;
+}
+
+void listClose(ListFile* list)
+{
+    if (list->file != nullptr) {
+        std::fclose(list->file);
+        list->file = nullptr;
+    }
+}
+
+int listFind(ListFile* list, const char* pattern, std::string* words)
+{
+    // lo is a line start before every line of the group; the group's first
+    // line starts no later than the first line start at or after hi
+    long lo = 0;
+    long hi = list->size;
+    while (hi - lo > SCAN_SPAN) {
+        long mid = lo + (hi - lo) / 2;
+        char key[PATTERN_SIZE];
+        long start = 0;
+        LineKind kind = probe(list, mid, key, &start);
+        if (kind == LINE_BAD || kind == LINE_FAILED) {
+            return 0;
+        }
+        if (kind != LINE_NONE && std::strcmp(key, pattern) < 0) {
+            lo = start;
+        } else {
+            hi = mid;
+        }
+    }
+    return scanGroup(list, lo, pattern, words);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// One pattern list file as orvane writes it, "N.wl": groups of a pattern
+// line and the words of N letters that have it, one per line, the groups in
+// byte order of their patterns. Since every word's pattern is its group's,
+// any line tells where in the file it stands: that is what the search uses.
+struct ListFile {
+    FILE* file;
+    std::string name; // as messages give it: "DIR/N.wl"
+    int length; // N
+    long size; // bytes, when opened
+    size_t bytesRead; // by the searches so far
+};
+
+// Opens dir/N.wl for reading. Returns 0 after printing on standard error why
+// it cannot: a missing list is named, with the command that makes it.
+int listOpen(ListFile* list, const char* dir, int length);
+
+void listClose(ListFile* list);
+
+// Appends to words the words of the group of pattern, a pattern of a word of
+// the list's length, each as its N letters without a separator, in the
+// file's order; nothing when the list has no such group. Finds the group by
+// binary search over the file, reading a few hundred bytes per step and then
+// the group. Returns 0 after printing on standard error a line that is
+// neither a pattern line nor a word of the list's length, with its place,
+// or a failed read. The file may change under it: it never reads past what
+// it was given, and a file that shrank ends early.
+int listFind(ListFile* list, const char* pattern, std::string* words);
