@@ -16,17 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// orvane and its arguments; under ORVANE_MEMCHECK, run by valgrind, which
-// makes it end with status 99 on any memory error or leak
-std::vector<std::string> orvaneCommand(const std::vector<std::string>& args, const RunOptions& options = {})
+// The program and its arguments, after the options' wrapper; under
+// ORVANE_MEMCHECK, run by valgrind, which makes it end with status 99 on any
+// memory error or leak
+std::vector<std::string> programCommand(
+    const char* program, const std::vector<std::string>& args, const RunOptions& options = {})
 {
     std::vector<std::string> command = options.wrapper;
     const char* memcheck = std::getenv("ORVANE_MEMCHECK");
     if (memcheck != nullptr && *memcheck != '\0') {
-        command = { memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all",
-            "--vgdb=no" };
+        command.insert(command.end(),
+            { memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", "--vgdb=no" });
     }
-    command.push_back(ORVANE_PATH);
+    command.push_back(program);
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
@@ -96,7 +98,11 @@ std::map<std::string, std::string> listFiles(const std::string& dir)
     return files;
 }
 
-RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
+namespace {
+
+// Runs command in dir, with its standard error in errPath when not empty.
+RunResult runCommand(const std::string& dir, const std::vector<std::string>& command, const RunOptions& options,
+    const std::string& errPath)
 {
     int toChild[2];
     int fromChild[2];
@@ -111,6 +117,9 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
         close(toChild[1]);
         close(fromChild[0]);
         close(fromChild[1]);
+        if (!errPath.empty() && freopen(errPath.c_str(), "w", stderr) == nullptr) {
+            _exit(125);
+        }
         if (!options.pathPrefix.empty()) {
             const char* path = std::getenv("PATH");
             std::string newPath = options.pathPrefix;
@@ -125,7 +134,7 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
             rlimit limit { static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit) };
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        execIn(dir, orvaneCommand(args, options));
+        execIn(dir, command);
     }
     close(toChild[0]);
     close(fromChild[1]);
@@ -148,7 +157,9 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
     return run;
 }
 
-StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args)
+// In a forked child: a group of its own, so that one signal reaches the
+// sort too, and standard output to the pipe.
+StartedRun startCommand(const std::string& dir, const std::vector<std::string>& command)
 {
     int fromChild[2];
     if (pipe(fromChild) != 0) {
@@ -156,16 +167,41 @@ StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& a
     }
     pid_t pid = fork();
     if (pid == 0) {
-        // a group of its own, so that one signal reaches the sort too
         setpgid(0, 0);
         dup2(fromChild[1], 1);
         close(fromChild[0]);
         close(fromChild[1]);
-        execIn(dir, orvaneCommand(args));
+        execIn(dir, command);
     }
     setpgid(pid, pid);
     close(fromChild[1]);
     return { pid, fromChild[0], {} };
+}
+
+} // namespace
+
+RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
+{
+    return runCommand(dir, programCommand(ORVANE_PATH, args, options), options, "");
+}
+
+RunResult runFind(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
+{
+    std::string errDir = makeScratch();
+    RunResult run = runCommand(dir, programCommand(ORVANE_FIND_PATH, args, options), options, errDir + "/err");
+    run.err = readFile(errDir + "/err");
+    removeScratch(errDir);
+    return run;
+}
+
+StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args)
+{
+    return startCommand(dir, programCommand(ORVANE_PATH, args));
+}
+
+StartedRun startFind(const std::string& dir, const std::vector<std::string>& args)
+{
+    return startCommand(dir, programCommand(ORVANE_FIND_PATH, args));
 }
 
 bool readDots(StartedRun* run, int dots)

@@ -9,6 +9,7 @@
 struct RunResult {
     std::string out; // standard output, exactly
     int status; // exit status, or 128 + signal
+    std::string err = {}; // standard error, where it was kept apart
 };
 
 // A fresh directory under the system's temporary directory.
@@ -34,6 +35,9 @@ struct RunOptions {
 // its path.
 RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs orvane-find in dir with args, keeping its standard error apart.
+RunResult runFind(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
+
 // A run started and not yet waited for, in a process group of its own.
 struct StartedRun {
     int pid;
@@ -42,6 +46,7 @@ struct StartedRun {
 };
 
 StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args);
+StartedRun startFind(const std::string& dir, const std::vector<std::string>& args);
 
 // Reads the run's output until `dots` progress dots in all have appeared;
 // returns false when it ended before.

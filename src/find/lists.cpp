@@ -14,8 +14,6 @@ constexpr size_t LINE_LIMIT = PATTERN_SIZE;
 // What one step of the search reads: the end of the line it lands in and the
 // whole line after it.
 constexpr size_t PROBE_SIZE = 2 * LINE_LIMIT + 1;
-// Below this span the search reads on line by line instead of halving.
-constexpr long SCAN_SPAN = 4096;
 constexpr size_t SCAN_BLOCK = 4096;
 
 enum LineKind { LINE_BAD, LINE_PATTERN, LINE_WORD, LINE_NONE, LINE_FAILED };
@@ -174,22 +172,29 @@ int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
 
 int listOpen(ListFile* list, const char* dir, int length)
 {
-    list->name = std::string(dir) + "/" + std::to_string(length) + ".wl";
-    list->length = length;
-    list->bytesRead = 0;
-    list->file = std::fopen(list->name.c_str(), "rb");
-    if (list->file == nullptr) {
+    std::string name = std::string(dir) + "/" + std::to_string(length) + ".wl";
+    FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
         if (errno == ENOENT) {
-            std::fprintf(
-                stderr, "orvane-find: no list %s; 'orvane WORDLIST' run in %s makes it\n", list->name.c_str(), dir);
+            std::fprintf(stderr, "orvane-find: no list %s; 'orvane WORDLIST' run in %s makes it\n", name.c_str(), dir);
         } else {
-            std::fprintf(stderr, "orvane-find: cannot open %s: %s\n", list->name.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "orvane-find: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
         }
         return 0;
     }
+    return listUse(list, file, name, length);
+}
+
+int listUse(ListFile* list, FILE* file, const std::string& name, int length)
+{
+    list->file = file;
+    list->name = name;
+    list->length = length;
+    list->bytesRead = 0;
+    list->scanSpan = LIST_SCAN_SPAN;
     // each step of the search reads only what it asks for
-    std::setvbuf(list->file, nullptr, _IONBF, 0);
-    if (std::fseek(list->file, 0, SEEK_END) != 0 || (list->size = std::ftell(list->file)) < 0) {
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (std::fseek(file, 0, SEEK_END) != 0 || (list->size = std::ftell(file)) < 0) {
         reportReadFailure(list);
         listClose(list);
         return 0;
@@ -211,7 +216,8 @@ int listFind(ListFile* list, const char* pattern, std::string* words)
     // line starts no later than the first line start at or after hi
     long lo = 0;
     long hi = list->size;
-    while (hi - lo > SCAN_SPAN) {
+    // mid > lo while the span is 2 or more, so every step narrows it
+    while (hi - lo > 1 && hi - lo > list->scanSpan) {
         long mid = lo + (hi - lo) / 2;
         char key[PATTERN_SIZE];
         long start = 0;

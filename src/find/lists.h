@@ -14,11 +14,18 @@ struct ListFile {
     int length; // N
     long size; // bytes, when opened
     size_t bytesRead; // by the searches so far
+    long scanSpan; // below this many bytes the search reads on line by line
 };
+
+// The usual scanSpan: a read or two of the disk's blocks.
+constexpr long LIST_SCAN_SPAN = 4096;
 
 // Opens dir/N.wl for reading. Returns 0 after printing on standard error why
 // it cannot: a missing list is named, with the command that makes it.
 int listOpen(ListFile* list, const char* dir, int length);
+
+// As listOpen, for a stream already open for reading, named name.
+int listUse(ListFile* list, FILE* file, const std::string& name, int length);
 
 void listClose(ListFile* list);
 

@@ -74,7 +74,9 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     int limitGiven = 0;
     int option = 0;
     *status = FIND_ERROR;
-    while ((option = getopt_long(argc, argv, "d:k:n:", longOptions, nullptr)) != -1) {
+    // messages of our own: getopt's would name the program by its path
+    opterr = 0;
+    while ((option = getopt_long(argc, argv, ":d:k:n:", longOptions, nullptr)) != -1) {
         switch (option) {
         case 'd':
             options->dir = optarg;
@@ -106,7 +108,16 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             std::printf("orvane-find %s\n", ORVANE_VERSION);
             *status = FIND_MATCH;
             return -1;
+        case ':':
+            std::fprintf(stderr, "orvane-find: option '%s' needs a value\n", argv[optind - 1]);
+            usageError();
+            return -1;
         default:
+            if (optopt != 0) {
+                std::fprintf(stderr, "orvane-find: unknown option '-%c'\n", optopt);
+            } else {
+                std::fprintf(stderr, "orvane-find: unknown option '%s'\n", argv[optind - 1]);
+            }
             usageError();
             return -1;
         }
@@ -234,7 +245,7 @@ int solve(const Options* options, int count, char** texts)
     int more = 0;
     long printed = puzzleSolve(&puzzle, options->limit, stdout, &more);
     if (more) {
-        std::fprintf(stderr, "orvane-find: more than %ld solutions; -n sets how many are printed\n", printed);
+        std::fprintf(stderr, "orvane-find: stopped after %ld solutions; there are more (-n sets how many)\n", printed);
     }
     return printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
 }
