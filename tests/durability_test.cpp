@@ -57,7 +57,9 @@ protected:
     RunOptions traced(const std::vector<std::string>& extra = {})
     {
         RunOptions options;
-        options.wrapper = { STRACE, "-f", "-y", "-qq", "-o", logDir + "/trace" };
+        // in a sanitizer build: LeakSanitizer cannot check a traced process
+        options.wrapper = { "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", STRACE, "-f", "-y", "-qq", "-o",
+            logDir + "/trace" };
         options.wrapper.insert(options.wrapper.end(), extra.begin(), extra.end());
         return options;
     }

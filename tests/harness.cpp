@@ -26,7 +26,8 @@ std::vector<std::string> programCommand(
     const char* memcheck = std::getenv("ORVANE_MEMCHECK");
     if (memcheck != nullptr && *memcheck != '\0') {
         command.insert(command.end(),
-            { memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", "--vgdb=no" });
+            { memcheck, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", "--vgdb=no",
+                "--suppressions=" ORVANE_VALGRIND_SUPPRESSIONS });
     }
     command.push_back(program);
     command.insert(command.end(), args.begin(), args.end());

@@ -17,7 +17,8 @@ dpkg-deb -f "$deb" Depends | grep -qw coreutils || fail "no dependency on coreut
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
-for path in usr/bin/orvane usr/share/man/man1/orvane.1 usr/share/doc/orvane/README.md; do
+for path in usr/bin/orvane usr/bin/orvane-find usr/share/man/man1/orvane.1 usr/share/man/man1/orvane-find.1 \
+    usr/share/doc/orvane/README.md; do
     [[ -f $root/$path ]] || fail "package lacks $path"
 done
 # the support library is not part of the program's package
@@ -33,15 +34,22 @@ printf 'noon\nDeed\nthat\nnoon\n' >"$scratch/run/words.txt"
 [[ $(cat "$scratch/run/4.wl") == $'4-1221\nDEED\nNOON\n4-1231\nTHAT' ]] || fail "batch mode: $(cat "$scratch/run/4.wl")"
 grep -q '^Sorting \.\.\.\.\.\.\.\.$' "$scratch/run/console.txt" || fail "batch console: $(cat "$scratch/run/console.txt")"
 
-page=$root/usr/share/man/man1/orvane.1
-warnings=$(groff -man -ww -z "$page" 2>&1)
-[[ -z $warnings ]] || fail "groff: $warnings"
-warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
-[[ -z $warnings ]] || fail "man: $warnings"
-MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'EXIT STATUS' || fail "man page does not render"
+find=$root/usr/bin/orvane-find
+[[ $("$find" -d "$scratch/run" xyyx) == $'DEED\nNOON' ]] || fail "orvane-find lookup"
+[[ $("$find" -d "$scratch/run" --solve 'xyyx abca') == $'DEED THAT\nNOON THAT' ]] || fail "orvane-find solve"
+[[ $("$find" --version) == "orvane-find $version" ]] || fail "orvane-find version"
+
+for page in "$root"/usr/share/man/man1/orvane.1 "$root"/usr/share/man/man1/orvane-find.1; do
+    warnings=$(groff -man -ww -z "$page" 2>&1)
+    [[ -z $warnings ]] || fail "groff: $warnings"
+    warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man: $warnings"
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'EXIT STATUS' || fail "$(basename "$page") does not render"
+done
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for path in bin/orvane share/man/man1/orvane.1 share/doc/orvane/README.md; do
+for path in bin/orvane bin/orvane-find share/man/man1/orvane.1 share/man/man1/orvane-find.1 \
+    share/doc/orvane/README.md; do
     [[ -f $scratch/prefix/$path ]] || fail "cmake --install lacks $path"
 done
 [[ -e $scratch/prefix/lib || -e $scratch/prefix/include ]] && fail "support library installed unasked"

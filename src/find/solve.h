@@ -12,6 +12,7 @@
 struct CipherWord {
     std::string letters; // upper-case, as orvane normalises a line
     std::string distinct; // its distinct letters, in order of first appearance
+    uint32_t letterBits; // the same as bits
     std::string plain; // candidates, letters.size() letters each, in list order
     std::string shapes; // per candidate, its letters at the places of distinct
     std::vector<uint32_t> masks; // per candidate, its letters as bits
