@@ -35,11 +35,13 @@ insane=/usr/share/dict/american-english-insane
 
 # lists in work/NAME from the word list on standard input, once
 makeLists() {
-    if [[ ! -s $work/$1/done ]]; then
-        rm -rf "${work:?}/$1" && mkdir -p "$work/$1"
-        cat >"$work/$1/words.txt"
-        (cd "$work/$1" && "$orvane" words.txt >/dev/null && rm words.txt && echo yes >done)
+    if [[ -s $work/$1/done ]]; then
+        cat >/dev/null
+        return
     fi
+    rm -rf "${work:?}/$1" && mkdir -p "$work/$1"
+    cat >"$work/$1/words.txt"
+    (cd "$work/$1" && "$orvane" words.txt >/dev/null && rm words.txt && echo yes >done)
 }
 awk 'NR % 100 == 0' "$insane" | makeLists insane-1pc
 awk 'NR % 10 == 0' "$insane" | makeLists insane-10pc
