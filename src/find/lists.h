@@ -35,6 +35,6 @@ void listClose(ListFile* list);
 // binary search over the file, reading a few hundred bytes per step and then
 // the group. Returns 0 after printing on standard error a line that is
 // neither a pattern line nor a word of the list's length, with its place,
-// or a failed read. The file may change under it: it never reads past what
-// it was given, and a file that shrank ends early.
+// or a failed read. A file cut short while it is read ends early or gives a
+// malformed line; it is never read out of bounds.
 int listFind(ListFile* list, const char* pattern, std::string* words);
