@@ -23,6 +23,9 @@ std::string wordLines(const std::string& word, int count)
 
 // A sort that writes part of its input and fails.
 const std::string FAILING_SORT = "#!/bin/sh\nhead -c 3\nexit 1\n";
+// A sort that fails for the bucket of two-letter words alone.
+const std::string CHOOSY_SORT = "#!/bin/sh\ninput=$(cat)\ncase \"$input\" in 2-*) exit 1 ;; esac\n"
+                                "[ -z \"$input\" ] || printf '%s\\n' \"$input\" | /usr/bin/sort\n";
 // A sort that the user interrupts.
 const std::string INTERRUPTED_SORT = "#!/bin/sh\nhead -c 3\nkill -INT $$\n";
 
@@ -183,6 +186,12 @@ TEST_F(Batch, KeepsEveryWordWhenAStepFails)
             ".\nERROR: Failed to sort '3.rwl'\n\n",
             join({ emptyBuckets(1), { { "w.txt", "ab\nabc\n" }, { "bin", "<dir>" } },
                 { { "2.rwl", "2-12 AB\n" }, { "3.rwl", "3-123 ABC\n" } } }),
+            { .pathPrefix = "bin" } },
+        // the sort of 3 runs while 2 is reported, and is merged after it
+        { "one sort of several fails", { { "w.txt", "a\nab\nabc\n" }, { "bin", "<dir>" }, { "bin/sort", CHOOSY_SORT } },
+            { "w.txt" }, "w.txt .\nSorting ...\nERROR: Failed to sort '2.rwl'\n..\n",
+            join({ emptyBuckets(4), { { "w.txt", "a\nab\nabc\n" }, { "bin", "<dir>" } },
+                { { "1.wl", "1-1\nA\n" }, { "2.rwl", "2-12 AB\n" }, { "3.wl", "3-123\nABC\n" } } }),
             { .pathPrefix = "bin" } },
         { "a sort that cannot be found", { { "w.txt", "a\n" }, { "bin", "<dir>" } }, { "w.txt" },
             "w.txt .\nSorting .\nERROR: Failed to sort '1.rwl'\n\n",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -58,8 +59,8 @@ protected:
     {
         RunOptions options;
         // in a sanitizer build: LeakSanitizer cannot check a traced process
-        options.wrapper = { "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", STRACE, "-f", "-y", "-qq", "-o",
-            logDir + "/trace" };
+        options.wrapper
+            = { "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", STRACE, "-f", "-y", "-qq", "-o", logDir + "/trace" };
         options.wrapper.insert(options.wrapper.end(), extra.begin(), extra.end());
         return options;
     }
@@ -75,12 +76,25 @@ std::vector<std::string> fileEvents(const std::string& trace, const std::string&
     static const std::regex call(R"(^\d+ +(\w+)\((.*)\) += (-?\d+))");
     static const std::regex descriptor(R"(\d+<([^>]*)>)");
     static const std::regex quoted(R"("([^"]*)\")");
+    static const std::regex resumed(R"(^(\d+) +<\.\.\. \w+ resumed>)");
+    const std::string unfinished = " <unfinished ...>";
+    // a call that another process interrupts is told in two lines, joined here
+    std::map<std::string, std::string> pending;
     std::vector<std::string> events;
     size_t start = 0;
     while (start < trace.size()) {
         size_t end = trace.find('\n', start);
         std::string line = trace.substr(start, end - start);
         start = end == std::string::npos ? trace.size() : end + 1;
+        std::string pid = line.substr(0, line.find(' '));
+        if (line.size() > unfinished.size() && line.substr(line.size() - unfinished.size()) == unfinished) {
+            pending[pid] = line.substr(0, line.size() - unfinished.size());
+            continue;
+        }
+        std::smatch part;
+        if (std::regex_search(line, part, resumed)) {
+            line = pending[pid] + part.suffix().str();
+        }
         std::smatch match;
         if (!std::regex_search(line, match, call) || match[3] == "-1") {
             continue;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,13 +53,43 @@ int fileExists(const char* name)
     return 1;
 }
 
-// Runs the external sort; returns its status as system() gives it.
-int sortBucket(int length)
+// Starts the external sort of a length through the command processor, as
+// system() would, without waiting for it; returns its process, or -1.
+pid_t startSort(int length)
 {
     char command[COMMAND_SIZE];
     std::snprintf(command, COMMAND_SIZE, "sort <%d.rwl >%d.swl", length, length);
     std::fflush(stdout);
-    return std::system(command);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for a sort; returns its status as system() gives it. As system()
+// does, the user's interrupt and quit are kept from this process while it
+// waits: they stop the sort, and the failed sort is reported first.
+int finishSort(pid_t pid)
+{
+    if (pid < 0) {
+        return -1;
+    }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction oldInterrupt;
+    struct sigaction oldQuit;
+    sigaction(SIGINT, &ignore, &oldInterrupt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+    int status = 0;
+    pid_t got = 0;
+    while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    sigaction(SIGINT, &oldInterrupt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return got == pid ? status : -1;
 }
 
 int sortSucceeded(int status)
@@ -219,7 +250,26 @@ int replaceList(FILE* in, int length, const char* sortedName, const char* listNa
     return 1;
 }
 
-// Sorts, merges and cleans up one length whose raw bucket file exists.
+// Reports a failed sort; the raw bucket file is kept. An interrupt or quit
+// stops the whole run by the same signal, not this one sort.
+void reportFailedSort(int length, int status)
+{
+    char rawName[NAME_SIZE];
+    char sortedName[NAME_SIZE];
+    fileName(rawName, length, "rwl");
+    fileName(sortedName, length, "swl");
+    std::printf("\nERROR: Failed to sort '%s'\n", rawName);
+    // a partial sorted file would only shadow the raw one
+    std::remove(sortedName);
+    int interrupt = interruptOf(status);
+    if (interrupt != 0) {
+        std::fflush(stdout);
+        std::signal(interrupt, SIG_DFL);
+        std::raise(interrupt);
+    }
+}
+
+// Merges and cleans up one length whose sorted bucket file is made.
 void mergeLength(int length)
 {
     char rawName[NAME_SIZE];
@@ -228,22 +278,6 @@ void mergeLength(int length)
     fileName(rawName, length, "rwl");
     fileName(sortedName, length, "swl");
     fileName(listName, length, "wl");
-
-    int status = sortBucket(length);
-    printDot();
-    if (!sortSucceeded(status)) {
-        std::printf("\nERROR: Failed to sort '%s'\n", rawName);
-        // a partial sorted file would only shadow the raw one, which is kept
-        std::remove(sortedName);
-        int interrupt = interruptOf(status);
-        if (interrupt != 0) {
-            // Ctrl-C stops the whole run, not this one sort
-            std::fflush(stdout);
-            std::signal(interrupt, SIG_DFL);
-            std::raise(interrupt);
-        }
-        return;
-    }
     FILE* in = std::fopen(sortedName, "rt");
     if (in == nullptr) {
         std::printf("\nERROR: Failed to open '%s' for reading\n", sortedName);
@@ -257,6 +291,20 @@ void mergeLength(int length)
     std::remove(rawName);
     std::remove(sortedName);
     printDot();
+}
+
+// The first length after `after`, up to greatest, whose raw bucket file
+// exists, or 0.
+int nextBucket(int after, int greatest)
+{
+    for (int length = after + 1; length <= greatest; ++length) {
+        char rawName[NAME_SIZE];
+        fileName(rawName, length, "rwl");
+        if (fileExists(rawName)) {
+            return length;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -273,11 +321,20 @@ void mergeBuckets(int greatest)
         fileName(tempName, length, "wl.tmp");
         unlink(tempName);
     }
-    for (int length = 1; length <= greatest; ++length) {
-        char rawName[NAME_SIZE];
-        fileName(rawName, length, "rwl");
-        if (fileExists(rawName)) {
+    // each length is merged while the sort of the next one runs
+    int length = nextBucket(0, greatest);
+    pid_t sort = length > 0 ? startSort(length) : -1;
+    while (length > 0) {
+        int status = finishSort(sort);
+        printDot();
+        if (!sortSucceeded(status)) {
+            reportFailedSort(length, status);
+        }
+        int next = nextBucket(length, greatest);
+        sort = next > 0 ? startSort(next) : -1;
+        if (sortSucceeded(status)) {
             mergeLength(length);
         }
+        length = next;
     }
 }
