@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of batch mode.
 #
-#   bench/run.sh MILLIONS [RUNS]
+#   bench/run.sh MILLIONS [RUNS] [CORPUS]
 #
-# Makes a corpus of MILLIONS million lines from Debian's wamerican-insane (the
-# list repeated and shuffled with a fixed seed), then times, RUNS times each
+# Makes a corpus of MILLIONS million lines from Debian's wamerican-insane,
+# the same on every machine; CORPUS is one of
+#   repeated  the list repeated and shuffled with a fixed seed (the default);
+#   text      words drawn as in running text, by a Zipf law of exponent 1;
+#   distinct  every line a different word: the list's words with endings.
+# Then it times, RUNS times each
 # (default 3; the median is shown), in turns:
 #   - orvane's batch mode on it, in a scratch directory;
 #   - the floor: LC_ALL=C sort of the same per-length records, made once
@@ -15,8 +19,9 @@
 # orvane's own peak resident memory (not its sorts').
 set -euo pipefail
 
-millions=${1:?usage: bench/run.sh MILLIONS [RUNS]}
+millions=${1:?usage: bench/run.sh MILLIONS [RUNS] [CORPUS]}
 runs=${2:-3}
+kind=${3:-repeated}
 root=$(cd "$(dirname "$0")/.." && pwd)
 dict=/usr/share/dict/american-english-insane
 
@@ -29,15 +34,21 @@ fi
 cmake --workflow --preset release >/dev/null
 orvane=$root/build-release/orvane
 
-work=$root/build-release/bench-run/$millions
+work=$root/build-release/bench-run/$kind-$millions
 mkdir -p "$work"
 lines=$((millions * 1000000))
 corpus=$work/corpus.txt
 if [[ ! -s $corpus || $(wc -l <"$corpus") -ne $lines ]]; then
-    words=$(wc -l <"$dict")
-    copies=$(((lines + words - 1) / words))
-    for ((i = 0; i < copies; i++)); do cat "$dict"; done |
-        shuf -n "$lines" --random-source=<(yes orvane-bench) >"$corpus"
+    case $kind in
+    repeated)
+        words=$(wc -l <"$dict")
+        copies=$(((lines + words - 1) / words))
+        for ((i = 0; i < copies; i++)); do cat "$dict"; done |
+            shuf -n "$lines" --random-source=<(yes orvane-bench) >"$corpus"
+        ;;
+    text | distinct) "$root/build-release/bench/make_corpus" "$kind" "$lines" "$dict" >"$corpus" ;;
+    *) echo "bench/run.sh: no corpus '$kind'" >&2 && exit 2 ;;
+    esac
 fi
 
 now() { date +%s.%N; }
@@ -141,9 +152,9 @@ done
 
 o=$(median "${orvaneTimes[@]}") f=$(median "${floorTimes[@]}") p=$(median "${pipelineTimes[@]}")
 peakMax=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)
-printf '| lines | orvane s | words/s | floor s | pipeline s | orvane / floor | pipeline / orvane | orvane peak RSS |\n'
-printf '|---|---|---|---|---|---|---|---|\n'
-printf '| %sM | %.2f | %.1fM | %.2f | %.2f | %.2f | %.2f | %.1f MiB |\n' "$millions" "$o" \
+printf '| corpus | lines | orvane s | words/s | floor s | pipeline s | orvane / floor | pipeline / orvane | orvane peak RSS |\n'
+printf '|---|---|---|---|---|---|---|---|---|\n'
+printf '| %s | %sM | %.2f | %.1fM | %.2f | %.2f | %.2f | %.2f | %.1f MiB |\n' "$kind" "$millions" "$o" \
     "$(echo "$lines / $o / 1000000" | bc -l)" "$f" "$p" "$(median "${floorRatios[@]}")" \
     "$(median "${pipelineRatios[@]}")" "$(echo "$peakMax / 1024" | bc -l)"
 echo "runs: orvane ${orvaneTimes[*]}; floor ${floorTimes[*]}; pipeline ${pipelineTimes[*]}" >&2
