@@ -20,20 +20,6 @@
 
 namespace {
 
-using Groups = std::map<std::string, std::set<std::string>>;
-
-std::string listText(const Groups& groups)
-{
-    std::string text;
-    for (const auto& [pattern, words] : groups) {
-        text += pattern + "\n";
-        for (const std::string& word : words) {
-            text += word + "\n";
-        }
-    }
-    return text;
-}
-
 // The words of the group of pattern, as listFind gives them; "!" when it
 // reports a failure.
 std::string lookUp(std::string text, int length, long span, const std::string& pattern)
@@ -73,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     long span = data[0] / 4;
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string letters = referenceWord(text);
-    Groups groups;
+    PatternGroups groups;
     for (size_t at = 0; at + static_cast<size_t>(length) <= letters.size(); at += static_cast<size_t>(length)) {
         std::string word = letters.substr(at, static_cast<size_t>(length));
         groups[referencePattern(word)].insert(word);
     }
-    std::string list = listText(groups);
+    std::string list = referenceList(groups);
     std::set<std::string> patterns = { referencePattern(std::string(static_cast<size_t>(length), 'A')),
         referencePattern(std::string("ABCDEFGHIJKL").substr(0, static_cast<size_t>(length))) };
     for (const auto& [pattern, words] : groups) {

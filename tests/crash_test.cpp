@@ -85,20 +85,13 @@ std::multiset<std::string> listedWords(const std::string& dir)
 // The pattern list files that the words make, by file name.
 std::map<std::string, std::string> expectedLists(const std::set<std::string>& words)
 {
-    std::map<std::string, std::set<std::pair<std::string, std::string>>> records;
+    std::map<std::string, PatternGroups> groups;
     for (const std::string& word : words) {
-        records[std::to_string(word.size()) + ".wl"].insert({ referencePattern(word), word });
+        groups[std::to_string(word.size()) + ".wl"][referencePattern(word)].insert(word);
     }
     std::map<std::string, std::string> lists;
-    for (const auto& [name, sorted] : records) {
-        std::string pattern;
-        for (const auto& [wordPattern, word] : sorted) {
-            if (wordPattern != pattern) {
-                lists[name] += wordPattern + "\n";
-                pattern = wordPattern;
-            }
-            lists[name] += word + "\n";
-        }
+    for (const auto& [name, byPattern] : groups) {
+        lists[name] = referenceList(byPattern);
     }
     return lists;
 }

@@ -12,25 +12,10 @@
 
 namespace {
 
-using Groups = std::map<std::string, std::set<std::string>>;
-
-// A list as orvane writes it: each pattern, then its words, in byte order.
-std::string listText(const Groups& groups)
-{
-    std::string text;
-    for (const auto& [pattern, words] : groups) {
-        text += pattern + "\n";
-        for (const std::string& word : words) {
-            text += word + "\n";
-        }
-    }
-    return text;
-}
-
-Groups randomGroups(unsigned seed, int count, int length, int alphabet)
+PatternGroups randomGroups(unsigned seed, int count, int length, int alphabet)
 {
     std::mt19937 random(seed);
-    Groups groups;
+    PatternGroups groups;
     for (int i = 0; i < count; ++i) {
         std::string word;
         for (int j = 0; j < length; ++j) {
@@ -87,8 +72,8 @@ TEST_F(ListFind, FindsEveryGroupOfALargeListAndOnlyThose)
 {
     // about 300 KB: the search halves it many times before it reads on
     const int length = 7;
-    Groups groups = randomGroups(7, 40000, length, 9);
-    writeList(length, listText(groups));
+    PatternGroups groups = randomGroups(7, 40000, length, 9);
+    writeList(length, referenceList(groups));
     ListFile list;
     ASSERT_TRUE(listOpen(&list, dir.c_str(), length));
     // every group, and patterns between and around them that no word has
@@ -121,8 +106,8 @@ TEST_F(ListFind, FindsEveryGroupOfALargeListAndOnlyThose)
 TEST_F(ListFind, ReadsAFewStepsAndTheGroupNotTheWholeList)
 {
     const int length = 9;
-    Groups groups = randomGroups(9, 100000, length, 26);
-    std::string text = listText(groups);
+    PatternGroups groups = randomGroups(9, 100000, length, 26);
+    std::string text = referenceList(groups);
     writeList(length, text);
     ListFile list;
     ASSERT_TRUE(listOpen(&list, dir.c_str(), length));

@@ -31,3 +31,15 @@ std::string referencePattern(const std::string& word)
     }
     return pattern;
 }
+
+std::string referenceList(const PatternGroups& groups)
+{
+    std::string text;
+    for (const auto& [pattern, words] : groups) {
+        text += pattern + "\n";
+        for (const std::string& word : words) {
+            text += word + "\n";
+        }
+    }
+    return text;
+}
