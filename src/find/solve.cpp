@@ -233,6 +233,11 @@ int puzzleAddText(Puzzle* puzzle, const char* text, size_t size)
 void puzzleSetCandidates(CipherWord* word, const Key* known, const std::string& listWords)
 {
     size_t n = word->letters.size();
+    // where each distinct letter first stands
+    std::vector<size_t> places;
+    for (char cipher : word->distinct) {
+        places.push_back(word->letters.find(cipher));
+    }
     for (size_t at = 0; at + n <= listWords.size(); at += n) {
         const char* plain = listWords.data() + at;
         if (!keyFits(known, word->letters.data(), plain, static_cast<int>(n))) {
@@ -240,10 +245,9 @@ void puzzleSetCandidates(CipherWord* word, const Key* known, const std::string& 
         }
         word->plain.append(plain, n);
         uint32_t mask = 0;
-        for (char cipher : word->distinct) {
-            char letter = plain[word->letters.find(cipher)];
-            word->shapes += letter;
-            mask |= 1u << (letter - 'A');
+        for (size_t place : places) {
+            word->shapes += plain[place];
+            mask |= 1u << (plain[place] - 'A');
         }
         word->masks.push_back(mask);
     }
