@@ -86,4 +86,35 @@ void normaliseAndPattern(benchmark::State& state)
 
 BENCHMARK(normaliseAndPattern);
 
+// As batch mode calls them: the lines end to end in a block with their line
+// feeds, their sizes known from the line reader, each word normalised in
+// place and its pattern written.
+void distributionWords(benchmark::State& state)
+{
+    std::string pristine;
+    std::vector<size_t> offsets;
+    for (const std::string& line : sampleLines()) {
+        offsets.push_back(pristine.size());
+        pristine += line;
+    }
+    offsets.push_back(pristine.size());
+    pristine.append(LINE_SLACK, '\0');
+    std::string lines = pristine;
+    char pattern[PATTERN_SIZE];
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(lines.data(), pristine.data(), lines.size());
+        state.ResumeTiming();
+        for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+            char* line = lines.data() + offsets[i];
+            int n = normaliseSized(line, offsets[i + 1] - offsets[i] - 1);
+            benchmark::DoNotOptimize(patternOfLength(line, n, pattern));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (offsets.size() - 1)));
+}
+
+BENCHMARK(distributionWords);
+
 } // namespace

@@ -1,10 +1,11 @@
-// normaliseWord then wordPattern, on any bytes: they stay inside their
-// buffers and agree with the plain models.
+// normaliseWord, normaliseSized and wordPattern, on any bytes: they stay
+// inside their buffers and agree with the plain models.
 
 #include "fuzz_fail.h"
 #include "pattern.h"
 #include "reference.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,17 @@ std::string patternOfLine(const std::string& line, std::string* word)
     again[line.size()] = '\0';
     if (normalisedLength(again.get()) != static_cast<int>(word->size()) || *word != again.get()) {
         fuzzFail("normalisedLength", line);
+    }
+
+    // the line without a terminator, in a block of its size and the slack,
+    // which must come back as it was
+    std::unique_ptr<char[]> sized(new char[line.size() + LINE_SLACK]);
+    std::memcpy(sized.get(), line.data(), line.size());
+    std::memset(sized.get() + line.size(), '\xAB', LINE_SLACK);
+    int sizedLength = normaliseSized(sized.get(), line.size());
+    if (std::string(sized.get(), static_cast<size_t>(std::max(sizedLength, 0))) != *word
+        || std::string(sized.get() + line.size(), LINE_SLACK) != std::string(LINE_SLACK, '\xAB')) {
+        fuzzFail("normaliseSized", line);
     }
 
     std::unique_ptr<char[]> pattern(new char[PATTERN_SIZE]);

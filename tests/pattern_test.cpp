@@ -62,6 +62,12 @@ TEST(WordPattern, MatchesTheTableOfCases)
         std::string word;
         EXPECT_EQ(patternOf(c.line, &word), c.pattern);
         EXPECT_EQ(word, c.word);
+        // as batch mode normalises a line of known size: the bytes after it
+        // come back as they were
+        std::string sized = c.line + std::string(LINE_SLACK, '\xAB');
+        int n = normaliseSized(sized.data(), c.line.size());
+        EXPECT_EQ(sized.substr(0, static_cast<size_t>(n)), c.word);
+        EXPECT_EQ(sized.substr(c.line.size()), std::string(LINE_SLACK, '\xAB'));
     }
 }
 
@@ -70,6 +76,8 @@ TEST(WordPattern, ZeroByteEndsTheWord)
     char line[] = "ab\0cd\n";
     normaliseWord(line);
     EXPECT_STREQ(line, "AB");
+    char sized[6 + LINE_SLACK] = "ab\0cd\n";
+    EXPECT_EQ(normaliseSized(sized, 6), 2);
 }
 
 TEST(WordPattern, EqualExactlyWhenTheSameLettersRepeat)

@@ -29,7 +29,7 @@ struct Bucket {
 };
 
 Bucket buckets[OPEN_BUCKETS];
-char inputBlock[INPUT_BLOCK];
+char inputBlock[INPUT_BLOCK + LINE_SLACK];
 // long-word lengths whose write failure this pass has reported
 int longReported[MAX_WORD + 1];
 
@@ -166,24 +166,17 @@ int fileWord(const char* word, int n)
 int distributeLines(FILE* input, const char* path, int greatest)
 {
     LineReader reader;
-    lrInit(&reader, input, inputBlock, sizeof inputBlock);
-    char copy[LINE_BOUND + 2];
+    // the block's slack lets the word functions read past its last line
+    lrInit(&reader, input, inputBlock, INPUT_BLOCK);
     int progress = 0;
-    char* piece = nullptr;
+    char* line = nullptr;
     size_t size = 0;
-    while ((size = lrNext(&reader, LINE_BOUND, &piece)) > 0) {
-        char* line = piece;
-        if (piece[size - 1] == '\n') {
-            // normalised where it was read: the line feed makes room for the
-            // terminator and is dropped anyway
-            piece[size - 1] = '\0';
-        } else {
-            std::memcpy(copy, piece, size);
-            copy[size] = '\0';
-            line = copy;
-        }
+    while ((size = lrNext(&reader, LINE_BOUND, &line)) > 0) {
+        // the line feed is dropped anyway; a last line or a piece of a long
+        // one has none
+        size -= line[size - 1] == '\n';
         // the word's length picks its bucket, where its pattern is written
-        int n = normalisedLength(line);
+        int n = normaliseSized(line, size);
         if (n > greatest) {
             greatest = n;
         }

@@ -110,6 +110,44 @@ int normalisedLength(char* line)
     return static_cast<int>(write - reinterpret_cast<unsigned char*>(line));
 }
 
+int normaliseSized(char* line, size_t size)
+{
+    constexpr uint64_t HIGH = 0x8080808080808080ull;
+    size_t i = 0;
+    // eight bytes at a time while they are all letters, as words mostly are
+    while (i < size) {
+        uint64_t block = 0;
+        std::memcpy(&block, line + i, 8);
+        size_t left = size - i;
+        uint64_t inLine = left >= 8 ? ~0ull : (1ull << (8 * left)) - 1;
+        // per byte, the high bit: ASCII, and at least 'a' and below '{' once
+        // folded to lower case, with bit 7 cleared so that no sum carries
+        uint64_t folded = (block & ~HIGH) | 0x2020202020202020ull;
+        uint64_t isLetter = ~block & (folded + 0x1F1F1F1F1F1F1F1Full) & ~(folded + 0x0505050505050505ull) & HIGH;
+        if ((isLetter & inLine) != (HIGH & inLine)) {
+            break;
+        }
+        // lower case loses its 0x20; bytes past the line go back as they were
+        block &= ~((isLetter & inLine) >> 2);
+        std::memcpy(line + i, &block, 8);
+        i += 8;
+    }
+    if (i >= size) {
+        return static_cast<int>(size);
+    }
+    // from the block with a non-letter on, one byte at a time; a zero byte
+    // ends the word, as it ends a terminated line
+    unsigned char* read = reinterpret_cast<unsigned char*>(line) + i;
+    unsigned char* end = reinterpret_cast<unsigned char*>(line) + size;
+    unsigned char* write = read;
+    for (; read < end && *read != '\0'; ++read) {
+        unsigned char letter = letters.upper[*read];
+        *write = letter;
+        write += letter != 0;
+    }
+    return static_cast<int>(write - reinterpret_cast<unsigned char*>(line));
+}
+
 int wordPattern(const char* word, char* pattern)
 {
     // a longer word comes from no line; only its first letters fit the buffer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Longest word a single read can deliver: a line holds at most 254 characters.
 constexpr int MAX_WORD = 254;
 // "%d-" of 254 plus one symbol per letter plus the terminator.
@@ -15,6 +17,15 @@ void normaliseWord(char* line);
 
 // As normaliseWord, and returns the number of letters of the word.
 int normalisedLength(char* line);
+
+// Bytes that a caller of normaliseSized leaves readable after the line.
+constexpr int LINE_SLACK = 8;
+
+// As normalisedLength, for the size bytes at line, which need no terminator
+// (the word is not terminated either). The LINE_SLACK bytes after them are
+// read and may be written back unchanged, so that the letters are taken
+// eight at a time.
+int normaliseSized(char* line, size_t size);
 
 // Writes the pattern of a terminated word over A to Z into pattern, which
 // holds at least PATTERN_SIZE characters: the length in decimal, a hyphen and
