@@ -326,13 +326,14 @@ void mergeBuckets(int greatest)
     pid_t sort = length > 0 ? startSort(length) : -1;
     while (length > 0) {
         int status = finishSort(sort);
+        int sorted = sortSucceeded(status);
         printDot();
-        if (!sortSucceeded(status)) {
+        if (!sorted) {
             reportFailedSort(length, status);
         }
         int next = nextBucket(length, greatest);
         sort = next > 0 ? startSort(next) : -1;
-        if (sortSucceeded(status)) {
+        if (sorted) {
             mergeLength(length);
         }
         length = next;
