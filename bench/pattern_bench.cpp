@@ -108,7 +108,7 @@ void distributionWords(benchmark::State& state)
         for (size_t i = 0; i + 1 < offsets.size(); ++i) {
             char* line = lines.data() + offsets[i];
             int n = normaliseSized(line, offsets[i + 1] - offsets[i] - 1);
-            benchmark::DoNotOptimize(patternOfLength(line, n, pattern));
+            benchmark::DoNotOptimize(patternSized(line, n, pattern));
         }
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,5 @@
-// normaliseWord, normaliseSized and wordPattern, on any bytes: they stay
-// inside their buffers and agree with the plain models.
+// normaliseWord, normaliseSized, wordPattern and patternSized, on any
+// bytes: they stay inside their buffers and agree with the plain models.
 
 #include "fuzz_fail.h"
 #include "pattern.h"
@@ -42,6 +42,11 @@ std::string patternOfLine(const std::string& line, std::string* word)
     if (std::string(sized.get(), static_cast<size_t>(std::max(sizedLength, 0))) != *word
         || std::string(sized.get() + line.size(), LINE_SLACK) != std::string(LINE_SLACK, '\xAB')) {
         fuzzFail("normaliseSized", line);
+    }
+    std::unique_ptr<char[]> sizedPattern(new char[PATTERN_SIZE]);
+    if (patternSized(sized.get(), sizedLength, sizedPattern.get()) != sizedLength
+        || sizedPattern.get() != referencePattern(*word)) {
+        fuzzFail("patternSized", *word);
     }
 
     std::unique_ptr<char[]> pattern(new char[PATTERN_SIZE]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ TEST(WordPattern, MatchesTheTableOfCases)
         { letters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "26-123456789ABCDEFGHIJKLMNOPQ" },
         { letters + "zyx", "ABCDEFGHIJKLMNOPQRSTUVWXYZZYX", "29-123456789ABCDEFGHIJKLMNOPQQPO" },
         { longLine, std::string(254, 'X'), longPattern },
+        // one other byte among the letters of a short line, anywhere in it
+        { "o'clock", "OCLOCK", "6-123124" },
+        { "'tis", "TIS", "3-123" },
+        { "cats'", "CATS", "4-1234" },
+        { "rock'n'roll", "ROCKNROLL", "9-123451266" },
+        { "abcdefghijklmnop", "ABCDEFGHIJKLMNOP", "16-123456789ABCDEFG" },
+        { "abcdefghijklmno\n", "ABCDEFGHIJKLMNO", "15-123456789ABCDEF" },
+        { "abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", "17-123456789ABCDEFGH" },
+        { "Mississippi's", "MISSISSIPPIS", "12-123323324423" },
+        { "ponmlkjihgfedcbaa", "PONMLKJIHGFEDCBAA", "17-123456789ABCDEFGG" },
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -68,6 +79,33 @@ TEST(WordPattern, MatchesTheTableOfCases)
         int n = normaliseSized(sized.data(), c.line.size());
         EXPECT_EQ(sized.substr(0, static_cast<size_t>(n)), c.word);
         EXPECT_EQ(sized.substr(c.line.size()), std::string(LINE_SLACK, '\xAB'));
+        char pattern[PATTERN_SIZE];
+        EXPECT_EQ(patternSized(sized.data(), n, pattern), n);
+        EXPECT_EQ(pattern, c.pattern);
+    }
+}
+
+// The word at a known size, with the line's other bytes and the slack after
+// it, as batch mode gives it: the same pattern as the plain function, on
+// words of every length around the vector's with few and many letters.
+TEST(WordPattern, SizedAgreesWithPlainOnRandomWords)
+{
+    std::mt19937 random(12);
+    for (int trial = 0; trial < 20000; ++trial) {
+        int n = static_cast<int>(random() % 21);
+        int alphabet = 1 + static_cast<int>(random() % 26);
+        std::string buffer(static_cast<size_t>(n + LINE_SLACK), '\0');
+        for (char& byte : buffer) {
+            byte = static_cast<char>(random());
+        }
+        for (int i = 0; i < n; ++i) {
+            buffer[static_cast<size_t>(i)] = static_cast<char>('A' + random() % static_cast<unsigned>(alphabet));
+        }
+        char sized[PATTERN_SIZE];
+        char plain[PATTERN_SIZE];
+        patternSized(buffer.data(), n, sized);
+        patternOfLength(buffer.data(), n, plain);
+        ASSERT_STREQ(sized, plain) << buffer.substr(0, static_cast<size_t>(n));
     }
 }
 
@@ -78,6 +116,9 @@ TEST(WordPattern, ZeroByteEndsTheWord)
     EXPECT_STREQ(line, "AB");
     char sized[6 + LINE_SLACK] = "ab\0cd\n";
     EXPECT_EQ(normaliseSized(sized, 6), 2);
+    // also where it is the line's only byte that is no letter
+    char lone[5 + LINE_SLACK] = "ab\0cd";
+    EXPECT_EQ(normaliseSized(lone, 5), 2);
 }
 
 TEST(WordPattern, EqualExactlyWhenTheSameLettersRepeat)

@@ -119,15 +119,21 @@ void closeShortBuckets()
     }
 }
 
-// Writes "pattern word\n" to record for a normalised word of n letters;
-// returns its size. The pattern is written in place: copied from another
-// buffer, its fresh byte stores would stall the copy.
+// Writes "pattern word\n" to record for a normalised word of n letters with
+// LINE_SLACK readable bytes after it; returns its size. The pattern is
+// written in place: copied from another buffer, its fresh byte stores would
+// stall the copy. A short word is copied as a whole vector, whatever its
+// length, into the room the buffer keeps for the longest record.
 size_t makeRecord(char* record, const char* word, int n)
 {
-    patternOfLength(word, n, record);
+    patternSized(word, n, record);
     size_t patternSize = static_cast<size_t>(patternLength(n));
     record[patternSize] = ' ';
-    std::memcpy(record + patternSize + 1, word, static_cast<size_t>(n));
+    if (n <= LINE_SLACK) {
+        std::memcpy(record + patternSize + 1, word, LINE_SLACK);
+    } else {
+        std::memcpy(record + patternSize + 1, word, static_cast<size_t>(n));
+    }
     record[patternSize + 1 + n] = '\n';
     return patternSize + 2 + static_cast<size_t>(n);
 }

@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#include <utility>
+#endif
+
 #define PATTERN_DIGITS "0123456789ABCDEFGHIJKLMNOP"
 
 const char* patternDigits = PATTERN_DIGITS;
@@ -57,6 +62,13 @@ constexpr PrefixTable makePrefixTable()
 
 constexpr PrefixTable prefixes = makePrefixTable();
 
+// Writes "n-" to pattern; returns where the symbols go.
+char* writePrefix(int n, char* pattern)
+{
+    std::memcpy(pattern, prefixes.text[n], 4);
+    return pattern + (patternLength(n) - n);
+}
+
 // Writes the symbols of the n letters of word to symbols.
 // The letters seen are bits of a register, so the count of distinct letters
 // never waits for memory; the table holds each letter's symbol for repeats.
@@ -82,6 +94,98 @@ void writeSymbols(const char* word, char* symbols, int n)
         symbols[i] = symbol;
     }
 }
+
+#if defined(__x86_64__)
+
+constexpr int VECTOR = 16;
+
+__m128i positions()
+{
+    return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// A line of at most 16 bytes in one vector, when it is letters and at most
+// one other byte ("o'clock", "don't"), as nearly all words are; -1 for any
+// other line. The bytes after the line are written back as they were.
+int normaliseShort(char* line, size_t size)
+{
+    __m128i* at = reinterpret_cast<__m128i*>(line);
+    __m128i block = _mm_loadu_si128(at);
+    __m128i inLine = _mm_cmplt_epi8(positions(), _mm_set1_epi8(static_cast<char>(size)));
+    // bytes of 128 and more are negative, below 'a' even with the case bit
+    __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+    __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+        _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(isLetter, inLine)));
+    if ((others & (others - 1)) != 0) {
+        return -1;
+    }
+    int n = static_cast<int>(size);
+    __m128i caseBits = _mm_and_si128(_mm_and_si128(isLetter, inLine), _mm_set1_epi8(0x20));
+    __m128i word = _mm_andnot_si128(caseBits, block);
+    if (others != 0) {
+        int other = __builtin_ctz(others);
+        // a zero byte ends the word, as it ends a terminated line
+        if (line[other] == '\0') {
+            return -1;
+        }
+        // the letters after it move down one place, within the line
+        __m128i after = _mm_and_si128(inLine, _mm_cmpgt_epi8(positions(), _mm_set1_epi8(static_cast<char>(other - 1))));
+        word = _mm_or_si128(_mm_and_si128(after, _mm_srli_si128(word, 1)), _mm_andnot_si128(after, word));
+        --n;
+    }
+    _mm_storeu_si128(at, word);
+    return n;
+}
+
+// Whether each place holds the same letter as the place k back, as k, else 0.
+template <int K>
+__attribute__((target("ssse3"))) __m128i sameAsBack(__m128i bytes)
+{
+    return _mm_and_si128(_mm_set1_epi8(K), _mm_cmpeq_epi8(bytes, _mm_slli_si128(bytes, K)));
+}
+
+// For each place, how many places back the first occurrence of its letter
+// stands (0 for a first occurrence): the farthest of the places 1 to 15 back
+// that hold the same letter. Four chains of maxima, so that they overlap.
+template <int... K>
+__attribute__((target("ssse3"))) __m128i placesBack(__m128i bytes, std::integer_sequence<int, K...>)
+{
+    __m128i chains[4] = { _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128() };
+    ((chains[K % 4] = _mm_max_epu8(chains[K % 4], sameAsBack<K + 1>(bytes))), ...);
+    return _mm_max_epu8(_mm_max_epu8(chains[0], chains[1]), _mm_max_epu8(chains[2], chains[3]));
+}
+
+// Writes the symbols of a word of at most 16 letters, with its whole vector
+// readable, as 16 bytes to symbols: one per letter, then filler. A letter's
+// symbol counts the first occurrences up to its own first occurrence.
+__attribute__((target("ssse3"))) void writeShortSymbols(const char* word, int n, char* symbols)
+{
+    __m128i inWord = _mm_cmplt_epi8(positions(), _mm_set1_epi8(static_cast<char>(n)));
+    // past the word, bytes unlike any letter, the zeros shifted in and
+    // each other
+    __m128i bytes = _mm_or_si128(_mm_and_si128(inWord, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word))),
+        _mm_andnot_si128(inWord, _mm_or_si128(positions(), _mm_set1_epi8(static_cast<char>(0x80)))));
+    __m128i back = placesBack(bytes, std::make_integer_sequence<int, VECTOR - 1> {});
+    // first occurrences up to each place, then taken at the first occurrence
+    __m128i count = _mm_and_si128(_mm_cmpeq_epi8(back, _mm_setzero_si128()), _mm_set1_epi8(1));
+    count = _mm_add_epi8(count, _mm_slli_si128(count, 1));
+    count = _mm_add_epi8(count, _mm_slli_si128(count, 2));
+    count = _mm_add_epi8(count, _mm_slli_si128(count, 4));
+    count = _mm_add_epi8(count, _mm_slli_si128(count, 8));
+    __m128i rank = _mm_shuffle_epi8(count, _mm_sub_epi8(positions(), back));
+    // 1 to 9 are digits, and 10 on the letters from A
+    __m128i symbol = _mm_add_epi8(_mm_add_epi8(rank, _mm_set1_epi8('0')),
+        _mm_and_si128(_mm_cmpgt_epi8(rank, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols), symbol);
+}
+
+const bool shortSymbols = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+#endif
 
 } // namespace
 
@@ -112,6 +216,14 @@ int normalisedLength(char* line)
 
 int normaliseSized(char* line, size_t size)
 {
+#if defined(__x86_64__)
+    if (size <= VECTOR) {
+        int n = normaliseShort(line, size);
+        if (n >= 0) {
+            return n;
+        }
+    }
+#endif
     constexpr uint64_t HIGH = 0x8080808080808080ull;
     size_t i = 0;
     // eight bytes at a time while they are all letters, as words mostly are
@@ -156,9 +268,21 @@ int wordPattern(const char* word, char* pattern)
 
 int patternOfLength(const char* word, int n, char* pattern)
 {
-    std::memcpy(pattern, prefixes.text[n], 4);
-    char* out = pattern + (patternLength(n) - n);
+    char* out = writePrefix(n, pattern);
     writeSymbols(word, out, n);
     out[n] = '\0';
     return n;
+}
+
+int patternSized(const char* word, int n, char* pattern)
+{
+#if defined(__x86_64__)
+    if (n <= VECTOR && shortSymbols) {
+        char* out = writePrefix(n, pattern);
+        writeShortSymbols(word, n, out);
+        out[n] = '\0';
+        return n;
+    }
+#endif
+    return patternOfLength(word, n, pattern);
 }

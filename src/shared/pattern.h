@@ -18,13 +18,14 @@ void normaliseWord(char* line);
 // As normaliseWord, and returns the number of letters of the word.
 int normalisedLength(char* line);
 
-// Bytes that a caller of normaliseSized leaves readable after the line.
-constexpr int LINE_SLACK = 8;
+// Bytes that a caller of normaliseSized and patternSized leaves readable
+// after the line: a whole vector past the last letter.
+constexpr int LINE_SLACK = 16;
 
 // As normalisedLength, for the size bytes at line, which need no terminator
 // (the word is not terminated either). The LINE_SLACK bytes after them are
 // read and may be written back unchanged, so that the letters are taken
-// eight at a time.
+// many at a time.
 int normaliseSized(char* line, size_t size);
 
 // Writes the pattern of a terminated word over A to Z into pattern, which
@@ -37,6 +38,11 @@ int wordPattern(const char* word, char* pattern);
 
 // As wordPattern, for a word whose length n (0 to MAX_WORD) the caller knows.
 int patternOfLength(const char* word, int n, char* pattern);
+
+// As patternOfLength, for a word with LINE_SLACK readable bytes after it, as
+// normaliseSized leaves one: a word of up to 16 letters takes no branch on
+// its length.
+int patternSized(const char* word, int n, char* pattern);
 
 // The number of characters of the pattern of an n-letter word.
 constexpr int patternLength(int n)
