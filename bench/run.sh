@@ -88,6 +88,10 @@ makeRecords() {
 
 runFloor() {
     local start
+    # as orvane starts with no sorted files: truncating the last turn's
+    # would be timed as the floor's
+    rm -f "$work"/floor/*.swl
+    sync
     start=$(now)
     (cd "$work/floor" && for raw in *.rwl; do LC_ALL=C sort <"$raw" >"${raw%.rwl}.swl"; done)
     seconds=$(echo "$(now) - $start" | bc)
