@@ -46,6 +46,12 @@ TEST(LineReader, SplitsLikeABoundedRead)
         { "abcd\n", 4, { "abcd", "\n" } },
         { "abcdefgh", 4, { "abcd", "efgh" } },
         { std::string("a\0b\n", 4), 8, { std::string("a\0b\n", 4) } },
+        // line feeds at the ends of and just past a 16-byte window
+        { "abcdefghijklmno\nx\n", 20, { "abcdefghijklmno\n", "x\n" } },
+        { "abcdefghijklmnop\ny", 20, { "abcdefghijklmnop\n", "y" } },
+        { "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n", 20, { "a\n", "b\n", "c\n", "d\n", "e\n", "f\n", "g\n", "h\n", "i\n", "j\n" } },
+        { "abcdefghijklmnopqrstuvwxy\nz\n", 20, { "abcdefghijklmnopqrst", "uvwxy\n", "z\n" } },
+        { "abcdefghijklmnopqrst\n", 20, { "abcdefghijklmnopqrst", "\n" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);

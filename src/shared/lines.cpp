@@ -4,7 +4,30 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The line feed among the next 16 pending bytes, as most lines are words, or
+// nullptr: a call of memchr would cost more than this whole test.
+const char* nearFeed(const char* first, size_t pending)
+{
+#if defined(__x86_64__)
+    if (pending >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        if (feeds != 0) {
+            return first + __builtin_ctz(feeds);
+        }
+    }
+#else
+    (void)first;
+    (void)pending;
+#endif
+    return nullptr;
+}
 
 // Moves the unread bytes to the front of the block and reads after them.
 void refill(LineReader* reader)
@@ -45,7 +68,11 @@ void lrInit(LineReader* reader, FILE* file, char* block, size_t capacity)
     reader->failed = 0;
 }
 
-size_t lrNext(LineReader* reader, size_t limit, char** line)
+namespace {
+
+// lrNext for any line: a far line feed, a line longer than limit, the end
+// of the block or of the file.
+__attribute__((noinline)) size_t nextLine(LineReader* reader, size_t limit, char** line)
 {
     for (;;) {
         char* first = reader->block + reader->start;
@@ -69,4 +96,19 @@ size_t lrNext(LineReader* reader, size_t limit, char** line)
         }
         refill(reader);
     }
+}
+
+} // namespace
+
+size_t lrNext(LineReader* reader, size_t limit, char** line)
+{
+    char* first = reader->block + reader->start;
+    const char* feed = limit >= 16 ? nearFeed(first, reader->end - reader->start) : nullptr;
+    if (feed == nullptr) {
+        return nextLine(reader, limit, line);
+    }
+    size_t length = static_cast<size_t>(feed - first) + 1;
+    *line = first;
+    reader->start += length;
+    return length;
 }
