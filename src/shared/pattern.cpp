@@ -104,6 +104,25 @@ __m128i positions()
     return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
 
+// Sixteen set bytes then sixteen clear ones, and the other way round: masks
+// of the first or of all but the first k places, loaded at 16 - k.
+alignas(64) constexpr unsigned char setThenClear[32] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
+alignas(64) constexpr unsigned char clearThenSet[32] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
+
+// The first k places set, 0 to 16.
+__m128i firstPlaces(size_t k)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(setThenClear + VECTOR - k));
+}
+
+// The places from k on set, 0 to 16.
+__m128i placesFrom(size_t k)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(clearThenSet + VECTOR - k));
+}
+
 // A line of at most 16 bytes in one vector, when it is letters and at most
 // one other byte ("o'clock", "don't"), as nearly all words are; -1 for any
 // other line. The bytes after the line are written back as they were.
@@ -111,7 +130,7 @@ int normaliseShort(char* line, size_t size)
 {
     __m128i* at = reinterpret_cast<__m128i*>(line);
     __m128i block = _mm_loadu_si128(at);
-    __m128i inLine = _mm_cmplt_epi8(positions(), _mm_set1_epi8(static_cast<char>(size)));
+    __m128i inLine = firstPlaces(size);
     // bytes of 128 and more are negative, below 'a' even with the case bit
     __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
     __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
@@ -130,7 +149,7 @@ int normaliseShort(char* line, size_t size)
             return -1;
         }
         // the letters after it move down one place, within the line
-        __m128i after = _mm_and_si128(inLine, _mm_cmpgt_epi8(positions(), _mm_set1_epi8(static_cast<char>(other - 1))));
+        __m128i after = _mm_and_si128(inLine, placesFrom(static_cast<size_t>(other)));
         word = _mm_or_si128(_mm_and_si128(after, _mm_srli_si128(word, 1)), _mm_andnot_si128(after, word));
         --n;
     }
@@ -161,7 +180,7 @@ __attribute__((target("ssse3"))) __m128i placesBack(__m128i bytes, std::integer_
 // symbol counts the first occurrences up to its own first occurrence.
 __attribute__((target("ssse3"))) void writeShortSymbols(const char* word, int n, char* symbols)
 {
-    __m128i inWord = _mm_cmplt_epi8(positions(), _mm_set1_epi8(static_cast<char>(n)));
+    __m128i inWord = firstPlaces(static_cast<size_t>(n));
     // past the word, bytes unlike any letter, the zeros shifted in and
     // each other
     __m128i bytes = _mm_or_si128(_mm_and_si128(inWord, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word))),
