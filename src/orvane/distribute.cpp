@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -14,9 +15,12 @@ constexpr int OPEN_BUCKETS = 30;
 constexpr int LINE_BOUND = 254;
 constexpr int NAME_SIZE = 256;
 constexpr int DOT_EVERY = 500;
+// A write per dot would cost a tenth of the distribution: the dots are shown
+// as they come, a twentieth of a second at a time.
+constexpr long DOT_FLUSH_NS = 50'000'000;
 // pattern, space, word, line feed: 258 + 1 + 254 + 1 at most
 constexpr int RECORD_SIZE = PATTERN_SIZE + MAX_WORD + 2;
-constexpr size_t BUCKET_BUFFER = 32 * 1024;
+constexpr size_t BUCKET_BUFFER = 64 * 1024;
 constexpr size_t INPUT_BLOCK = 256 * 1024;
 
 // A raw bucket file with its own buffer, written in whole records, so that a
@@ -32,6 +36,8 @@ Bucket buckets[OPEN_BUCKETS];
 char inputBlock[INPUT_BLOCK + LINE_SLACK];
 // long-word lengths whose write failure this pass has reported
 int longReported[MAX_WORD + 1];
+// when the dots were last written out: never, so the first dot goes at once
+timespec dotsShown;
 
 void bucketName(char* name, int length)
 {
@@ -148,6 +154,18 @@ void appendRecord(Bucket* bucket, const char* word, int n)
     bucket->used += makeRecord(bucket->data + bucket->used, word, n);
 }
 
+void printDot()
+{
+    std::putchar('.');
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    long elapsed = (now.tv_sec - dotsShown.tv_sec) * 1'000'000'000L + (now.tv_nsec - dotsShown.tv_nsec);
+    if (elapsed >= DOT_FLUSH_NS) {
+        std::fflush(stdout);
+        dotsShown = now;
+    }
+}
+
 // Appends the record of a word of n letters, 1 or more, to its bucket;
 // returns 0 when the bucket of a long word cannot be opened.
 int fileWord(const char* word, int n)
@@ -193,8 +211,7 @@ int distributeLines(FILE* input, const char* path, int greatest)
             return greatest;
         }
         if (progress == 0) {
-            std::putchar('.');
-            std::fflush(stdout);
+            printDot();
         }
         progress = (progress + 1) % DOT_EVERY;
     }
