@@ -176,7 +176,7 @@ __attribute__((target("ssse3"))) __m128i placesBack(__m128i bytes, std::integer_
 }
 
 // Writes the symbols of a word of at most 16 letters, with its whole vector
-// readable, as 16 bytes to symbols: one per letter, then filler. A letter's
+// readable, as 16 bytes to symbols: one per letter, then zeros. A letter's
 // symbol counts the first occurrences up to its own first occurrence.
 __attribute__((target("ssse3"))) void writeShortSymbols(const char* word, int n, char* symbols)
 {
@@ -196,7 +196,9 @@ __attribute__((target("ssse3"))) void writeShortSymbols(const char* word, int n,
     // 1 to 9 are digits, and 10 on the letters from A
     __m128i symbol = _mm_add_epi8(_mm_add_epi8(rank, _mm_set1_epi8('0')),
         _mm_and_si128(_mm_cmpgt_epi8(rank, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols), symbol);
+    // terminated within the vector: a later read of it then finds it in a
+    // single write
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols), _mm_and_si128(symbol, firstPlaces(static_cast<size_t>(n))));
 }
 
 const bool shortSymbols = [] {
@@ -299,7 +301,7 @@ int patternSized(const char* word, int n, char* pattern)
     if (n <= VECTOR && shortSymbols) {
         char* out = writePrefix(n, pattern);
         writeShortSymbols(word, n, out);
-        out[n] = '\0';
+        out[VECTOR] = '\0';
         return n;
     }
 #endif
