@@ -117,10 +117,12 @@ TEST_F(Batch, FilesEveryWordOnceUnderItsPattern)
             join({ { { "w.txt", "noon\n" }, { "4.wl", "4-1221\nNOON\n4-1231\nTHAT\n" } }, emptyLists(3),
                 emptyBuckets(5) }) },
         { "sorted lines that are no records of their length",
-            { { "w.txt", "noon\n" }, { "4.rwl", "junk\n4-1234 NOON\n5-12345 ABCDE\n4-1221 N0ON\n" } }, { "w.txt" },
+            { { "w.txt", "noon\n" }, { "4.rwl", "junk\n4-1234 NOON\n5-12345 ABCDE\n4-1221 N0ON\n5-1221 NOON\n" } },
+            { "w.txt" },
             "w.txt .\nSorting ......."
             "\nERROR: Malformed line '4-1221 N0ON\n' in sorted file\n"
             "\nERROR: Malformed line '4-1234 NOON\n' in sorted file\n"
+            "\nERROR: Malformed line '5-1221 NOON\n' in sorted file\n"
             "\nERROR: Malformed line '5-12345 ABCDE\n' in sorted file\n"
             "\nERROR: Malformed line 'junk\n' in sorted file\n.\n",
             join({ { { "w.txt", "noon\n" }, { "4.wl", "4-1221\nNOON\n" } }, emptyLists(3), emptyBuckets(5) }) },

@@ -14,6 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int NAME_SIZE = 256;
@@ -31,12 +35,38 @@ constexpr size_t MAX_RECORD = PATTERN_SIZE - 1 + 1 + MAX_WORD;
 // here, and valid records with equal words are equal lines, so a line equal
 // to it is a duplicate; its pattern tells whether a new group starts.
 struct Previous {
-    char line[MAX_RECORD];
+    char line[MAX_RECORD + LINE_SLACK];
     size_t size; // SIZE_MAX before the first record
 };
 
-char inputBlock[INPUT_BLOCK];
+// the slack lets the word functions read past the block's last line
+char inputBlock[INPUT_BLOCK + LINE_SLACK];
 char outputBlock[OUTPUT_BLOCK];
+
+// The list being written, gathered in outputBlock and handed to its stream a
+// block at a time: a call of fwrite per word would cost more than the word.
+// A failed write shows in the stream's error flag.
+struct ListOutput {
+    FILE* file;
+    size_t used;
+};
+
+void flushList(ListOutput* list)
+{
+    std::fwrite(outputBlock, 1, list->used, list->file);
+    list->used = 0;
+}
+
+// Appends size bytes, at most a record's, and a line feed.
+void putLine(ListOutput* list, const char* bytes, size_t size)
+{
+    if (OUTPUT_BLOCK - list->used <= size) {
+        flushList(list);
+    }
+    std::memcpy(outputBlock + list->used, bytes, size);
+    outputBlock[list->used + size] = '\n';
+    list->used += size + 1;
+}
 
 void fileName(char* name, int length, const char* suffix)
 {
@@ -117,10 +147,64 @@ void printDot()
     std::fflush(stdout);
 }
 
+#if defined(__x86_64__)
+// Whether test(i), a vector per byte for the bytes from i on, holds for each
+// of the first n bytes; test reads 16 bytes at a time, past n too. Records
+// are short and all of one size in a file, so this inline loop costs less
+// than a call of memcmp or a loop by bytes.
+template <typename Test>
+int allBytes(size_t n, Test test)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        if (_mm_movemask_epi8(test(i)) != 0xFFFF) {
+            return 0;
+        }
+    }
+    unsigned failed = ~static_cast<unsigned>(_mm_movemask_epi8(test(i)));
+    return (failed & ((1u << (n - i)) - 1)) == 0;
+}
+#endif
+
+// Whether the n bytes at a and at b are the same; both have LINE_SLACK
+// readable bytes after them.
+int sameBytes(const char* a, const char* b, size_t n)
+{
+#if defined(__x86_64__)
+    return allBytes(n, [a, b](size_t i) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+    });
+#else
+    return std::memcmp(a, b, n) == 0;
+#endif
+}
+
+// Whether the n bytes at word, with LINE_SLACK readable bytes after them,
+// are all capital letters A to Z.
+int allCapitals(const char* word, size_t n)
+{
+#if defined(__x86_64__)
+    return allBytes(n, [word](size_t i) {
+        // A to Z moved to the lowest 26 signed bytes
+        __m128i moved = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i)),
+            _mm_set1_epi8(static_cast<char>(128 - 'A')));
+        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    });
+#else
+    for (size_t i = 0; i < n; ++i) {
+        if (word[i] < 'A' || word[i] > 'Z') {
+            return 0;
+        }
+    }
+    return 1;
+#endif
+}
+
 // A line is a record of a word of the given length when it is the word's
 // pattern, a space and the word. A line cut short by an interrupted run, or
 // damaged in any other way, is reported, never filed under a wrong pattern.
-int validRecord(const char* line, size_t size, int length)
+int validRecord(const char* line, size_t size, int length, const char* prefix)
 {
     if (length > MAX_WORD) {
         return 0;
@@ -131,14 +215,17 @@ int validRecord(const char* line, size_t size, int length)
         return 0;
     }
     const char* word = line + patternSize + 1;
-    for (int i = 0; i < length; ++i) {
-        if (word[i] < 'A' || word[i] > 'Z') {
-            return 0;
-        }
+    if (!allCapitals(word, static_cast<size_t>(length))) {
+        return 0;
     }
-    char pattern[PATTERN_SIZE];
-    patternOfLength(word, length, pattern);
-    return std::memcmp(pattern, line, patternSize) == 0;
+    // the symbols are read just as they were written: a read across the
+    // writes of the prefix and the symbols would wait for both to reach
+    // the cache
+    size_t prefixSize = patternSize - static_cast<size_t>(length);
+    char pattern[PATTERN_SIZE + LINE_SLACK];
+    patternSized(word, length, pattern);
+    return sameBytes(line, prefix, prefixSize)
+        && sameBytes(line + prefixSize, pattern + prefixSize, static_cast<size_t>(length));
 }
 
 void reportMalformed(const char* line, size_t size)
@@ -148,26 +235,24 @@ void reportMalformed(const char* line, size_t size)
     std::printf("\nERROR: Malformed line '%.*s' in sorted file\n", shown, line);
 }
 
-// Merges one line of the sorted file into the pattern list file.
-void mergeLine(FILE* out, const char* line, size_t size, int length, Previous* previous)
+// Merges one line of the sorted file into the pattern list.
+void mergeLine(ListOutput* out, const char* line, size_t size, int length, const char* prefix, Previous* previous)
 {
     size_t text = size > 0 && line[size - 1] == '\n' ? size - 1 : size;
-    if (text == previous->size && std::memcmp(line, previous->line, text) == 0) {
+    if (text == previous->size && sameBytes(line, previous->line, text)) {
         return;
     }
-    if (!validRecord(line, text, length)) {
+    if (!validRecord(line, text, length, prefix)) {
         reportMalformed(line, size);
         return;
     }
     // every record of this file has a pattern of this width
     size_t patternSize = static_cast<size_t>(patternLength(length));
-    if (previous->size == SIZE_MAX || std::memcmp(line, previous->line, patternSize) != 0) {
-        std::fwrite(line, 1, patternSize, out);
-        std::putc('\n', out);
+    if (previous->size == SIZE_MAX || !sameBytes(line, previous->line, patternSize)) {
+        putLine(out, line, patternSize);
     }
     // the word, with a line feed also where the sorted file's last line has none
-    std::fwrite(line + patternSize + 1, 1, text - patternSize - 1, out);
-    std::putc('\n', out);
+    putLine(out, line + patternSize + 1, text - patternSize - 1);
     std::memcpy(previous->line, line, text);
     previous->size = text;
 }
@@ -179,8 +264,12 @@ int mergeSorted(FILE* sorted, FILE* out, int length)
     Previous previous;
     // no line has this size, so the first record is no duplicate
     previous.size = SIZE_MAX;
+    ListOutput list = { out, 0 };
+    // "n-", as every record of the file begins
+    char prefix[PATTERN_SIZE + LINE_SLACK] = {};
+    std::snprintf(prefix, PATTERN_SIZE, "%d-", length);
     LineReader reader;
-    lrInit(&reader, sorted, inputBlock, sizeof inputBlock);
+    lrInit(&reader, sorted, inputBlock, INPUT_BLOCK);
     char* line = nullptr;
     size_t size = 0;
     while ((size = lrNext(&reader, LINE_LIMIT, &line)) > 0) {
@@ -191,8 +280,9 @@ int mergeSorted(FILE* sorted, FILE* out, int length)
             }
             continue;
         }
-        mergeLine(out, line, size, length, &previous);
+        mergeLine(&list, line, size, length, prefix, &previous);
     }
+    flushList(&list);
     return !reader.failed;
 }
 
@@ -233,7 +323,6 @@ int replaceList(FILE* in, int length, const char* sortedName, const char* listNa
         std::printf("\nERROR: Failed to open '%s' for writing\n", listName);
         return 0;
     }
-    std::setvbuf(out, outputBlock, _IOFBF, sizeof outputBlock);
     int readAll = mergeSorted(in, out, length);
     int written = closeSynced(out);
     if (!readAll) {
