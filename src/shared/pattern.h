@@ -47,5 +47,6 @@ int patternSized(const char* word, int n, char* pattern);
 // The number of characters of the pattern of an n-letter word.
 constexpr int patternLength(int n)
 {
-    return n + (n < 10 ? 2 : n < 100 ? 3 : 4);
+    // counted without a branch: lengths of one and two digits alternate
+    return n + 2 + (n >= 10) + (n >= 100);
 }
