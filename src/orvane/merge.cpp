@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,17 +85,32 @@ int fileExists(const char* name)
 }
 
 // Starts the external sort of a length through the command processor, as
-// system() would, without waiting for it; returns its process, or -1.
+// system() does, without waiting for it; returns its process, or -1. Like
+// system(), it spawns the shell without copying this process, which would
+// cost more than the sort of a short length.
 pid_t startSort(int length)
 {
     char command[COMMAND_SIZE];
     std::snprintf(command, COMMAND_SIZE, "sort <%d.rwl >%d.swl", length, length);
     std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
-        _exit(127);
+    char shell[] = "sh";
+    char option[] = "-c";
+    char* arguments[] = { shell, option, command, nullptr };
+    // the shell gets the user's interrupt and quit even while they are
+    // kept from this process
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, arguments, environ) != 0) {
+        pid = -1;
     }
+    posix_spawnattr_destroy(&attributes);
     return pid;
 }
 
