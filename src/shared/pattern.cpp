@@ -136,23 +136,20 @@ int normaliseShort(char* line, size_t size)
     __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
         _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
     unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(isLetter, inLine)));
-    if ((others & (others - 1)) != 0) {
+    // a zero byte ends the word, as it ends a terminated line
+    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+    if ((others & (others - 1)) != 0 || (others & zeros) != 0) {
         return -1;
     }
-    int n = static_cast<int>(size);
     __m128i caseBits = _mm_and_si128(_mm_and_si128(isLetter, inLine), _mm_set1_epi8(0x20));
     __m128i word = _mm_andnot_si128(caseBits, block);
-    if (others != 0) {
-        int other = __builtin_ctz(others);
-        // a zero byte ends the word, as it ends a terminated line
-        if (line[other] == '\0') {
-            return -1;
-        }
-        // the letters after it move down one place, within the line
-        __m128i after = _mm_and_si128(inLine, placesFrom(static_cast<size_t>(other)));
-        word = _mm_or_si128(_mm_and_si128(after, _mm_srli_si128(word, 1)), _mm_andnot_si128(after, word));
-        --n;
-    }
+    // the letters after the other byte move down one place, within the line;
+    // with none, no place is after it: words with and without an apostrophe
+    // alternate too often for a branch
+    size_t other = static_cast<size_t>(__builtin_ctz(others | (1u << VECTOR)));
+    __m128i after = _mm_and_si128(inLine, placesFrom(other));
+    word = _mm_or_si128(_mm_and_si128(after, _mm_srli_si128(word, 1)), _mm_andnot_si128(after, word));
+    int n = static_cast<int>(size) - (others != 0);
     _mm_storeu_si128(at, word);
     return n;
 }
@@ -180,22 +177,20 @@ __attribute__((target("ssse3"))) __m128i placesBack(__m128i bytes, std::integer_
 // symbol counts the first occurrences up to its own first occurrence.
 __attribute__((target("ssse3"))) void writeShortSymbols(const char* word, int n, char* symbols)
 {
-    __m128i inWord = firstPlaces(static_cast<size_t>(n));
-    // past the word, bytes unlike any letter, the zeros shifted in and
-    // each other
-    __m128i bytes = _mm_or_si128(_mm_and_si128(inWord, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word))),
-        _mm_andnot_si128(inWord, _mm_or_si128(positions(), _mm_set1_epi8(static_cast<char>(0x80)))));
+    // the bytes past the word, of the line or its slack, need no clearing: a
+    // place is compared with the places before it only, and the zeros
+    // shifted in match no letter
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
     __m128i back = placesBack(bytes, std::make_integer_sequence<int, VECTOR - 1> {});
-    // first occurrences up to each place, then taken at the first occurrence
-    __m128i count = _mm_and_si128(_mm_cmpeq_epi8(back, _mm_setzero_si128()), _mm_set1_epi8(1));
+    // first occurrences before each place, then taken at the first
+    // occurrence: the symbol's position, 0 for 1
+    __m128i count = _mm_slli_si128(_mm_and_si128(_mm_cmpeq_epi8(back, _mm_setzero_si128()), _mm_set1_epi8(1)), 1);
     count = _mm_add_epi8(count, _mm_slli_si128(count, 1));
     count = _mm_add_epi8(count, _mm_slli_si128(count, 2));
     count = _mm_add_epi8(count, _mm_slli_si128(count, 4));
     count = _mm_add_epi8(count, _mm_slli_si128(count, 8));
     __m128i rank = _mm_shuffle_epi8(count, _mm_sub_epi8(positions(), back));
-    // 1 to 9 are digits, and 10 on the letters from A
-    __m128i symbol = _mm_add_epi8(_mm_add_epi8(rank, _mm_set1_epi8('0')),
-        _mm_and_si128(_mm_cmpgt_epi8(rank, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1)));
+    __m128i symbol = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(symbolOfCount + 1)), rank);
     // terminated within the vector: a later read of it then finds it in a
     // single write
     _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols), _mm_and_si128(symbol, firstPlaces(static_cast<size_t>(n))));
