@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -107,15 +108,36 @@ TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
     std::map<std::string, std::string> lists = expectedLists(expected);
     // 4000 words print 8 dots while they are read, then two per length up to
     // 31: after an odd one a merge starts, after an even one the next sort;
-    // the delays move the kill into them
+    // the delays move the kill into them. The dots of the words come out at
+    // most every 50 ms, so the first shows at once and the others with the
+    // first sort: kills at growing delays after the first dot fall in the
+    // distribution.
     const int delays[] = { 0, 300, 1500 };
-    int killedRuns = 0;
+    struct Kill {
+        int dots;
+        int delay;
+    };
+    std::vector<Kill> kills;
+    for (int delay : { 50, 100, 200, 400, 700, 1000 }) {
+        kills.push_back({ 1, delay });
+    }
     for (int dots = 0; dots < 8 + 2 * 31; ++dots) {
-        int delay = delays[dots % 3];
+        kills.push_back({ dots, delays[dots % 3] });
+    }
+    int killedRuns = 0;
+    int killedDistributing = 0;
+    for (const auto& [dots, delay] : kills) {
         SCOPED_TRACE("killed after " + std::to_string(dots) + " dots and " + std::to_string(delay) + " us");
         std::string dir = makeScratch();
         writeFile(dir + "/words.txt", list);
-        killedRuns += runOrvaneKilled(dir, { "words.txt" }, dots, delay);
+        bool killed = runOrvaneKilled(dir, { "words.txt" }, dots, delay);
+        killedRuns += killed;
+        // before any sorted file: killed while the words were distributed
+        bool sortedAny = false;
+        for (const auto& [name, content] : listFiles(dir)) {
+            sortedAny = sortedAny || name.find(".swl") != std::string::npos || name.find(".wl") != std::string::npos;
+        }
+        killedDistributing += killed && !sortedAny;
         // a list that a killed run left is complete: what a reader sees
         for (const auto& [name, content] : listFiles(dir)) {
             if (name.size() > 3 && name.substr(name.size() - 3) == ".wl") {
@@ -138,8 +160,9 @@ TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
             return;
         }
     }
-    // most points really cut a run short
+    // most points really cut a run short, some of them before any sort
     EXPECT_GT(killedRuns, 50);
+    EXPECT_GT(killedDistributing, 0);
 }
 
 } // namespace
