@@ -8,12 +8,12 @@
 #   repeated  the list repeated and shuffled with a fixed seed (the default);
 #   text      words drawn as in running text, by a Zipf law of exponent 1;
 #   distinct  every line a different word: the list's words with endings.
-# Then it times, RUNS times each
-# (default 3; the median is shown), in turns:
+# Then it times, in RUNS turns (default 3; the median is shown):
 #   - orvane's batch mode on it, in a scratch directory;
 #   - the floor: LC_ALL=C sort of the same per-length records, made once
 #     beforehand and not timed;
-#   - the pipeline a user might write instead: awk, LC_ALL=C sort -u, awk.
+#   - in the first three turns, the pipeline a user might write instead:
+#     awk, LC_ALL=C sort -u, awk.
 # It checks that orvane and the pipeline made the same pattern lists, and
 # prints a table row: median times, the median of each turn's ratios, and
 # orvane's own peak resident memory (not its sorts').
@@ -122,20 +122,29 @@ runPipeline() {
     seconds=$(echo "$(now) - $start" | bc)
 }
 
-# the three take turns, so that a slow spell of the machine falls on all;
-# each starts once the files of the one before are on disk
+# they take turns, so that a slow spell of the machine falls on all; orvane
+# and the floor go first in alternate turns, so that neither always has the
+# other's aftermath. The pipeline, four times as long and far from the
+# floor's margins, runs in the first three turns only. Each run starts once
+# the files of the one before are on disk.
 makeRecords
 orvaneTimes=() floorTimes=() pipelineTimes=() peaks=()
 for ((r = 0; r < runs; r++)); do
-    sync
-    runOrvane
-    orvaneTimes+=("$seconds") peaks+=("$peak")
-    sync
-    runFloor
-    floorTimes+=("$seconds")
-    sync
-    runPipeline
-    pipelineTimes+=("$seconds")
+    for first in $((r % 2)) $(((r + 1) % 2)); do
+        sync
+        if ((first == 0)); then
+            runOrvane
+            orvaneTimes+=("$seconds") peaks+=("$peak")
+        else
+            runFloor
+            floorTimes+=("$seconds")
+        fi
+    done
+    if ((r < 3)); then
+        sync
+        runPipeline
+        pipelineTimes+=("$seconds")
+    fi
 done
 
 # the same lists: every non-empty pattern list file alike
@@ -151,7 +160,9 @@ done
 floorRatios=() pipelineRatios=()
 for ((r = 0; r < runs; r++)); do
     floorRatios+=("$(echo "${orvaneTimes[r]} / ${floorTimes[r]}" | bc -l)")
-    pipelineRatios+=("$(echo "${pipelineTimes[r]} / ${orvaneTimes[r]}" | bc -l)")
+    if ((r < 3)); then
+        pipelineRatios+=("$(echo "${pipelineTimes[r]} / ${orvaneTimes[r]}" | bc -l)")
+    fi
 done
 
 o=$(median "${orvaneTimes[@]}") f=$(median "${floorTimes[@]}") p=$(median "${pipelineTimes[@]}")
