@@ -222,6 +222,23 @@ TEST_F(Batch, AnInterruptedSortStopsTheRunAndKeepsTheWords)
     check(interrupted, 128 + SIGINT);
 }
 
+TEST_F(Batch, ASortStartedWithTheInterruptIgnoredIgnoresItToo)
+{
+    // as system() leaves them: a run in the background of a script ignores
+    // the user's interrupt, and so do its sorts
+    const std::string sortThatInterruptsItself = "#!/bin/sh\nkill -INT $$\nexec /usr/bin/sort\n";
+    const BatchCase ignored = {
+        "a run that ignores the interrupt",
+        { { "w.txt", "a\nab\n" }, { "bin", "<dir>" }, { "bin/sort", sortThatInterruptsItself } },
+        { "w.txt" },
+        "w.txt .\nSorting ....\n",
+        join({ emptyBuckets(3), { { "w.txt", "a\nab\n" }, { "bin", "<dir>" } },
+            { { "1.wl", "1-1\nA\n" }, { "2.wl", "2-12\nAB\n" } } }),
+        { .wrapper = { "/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh" }, .pathPrefix = "bin" },
+    };
+    check(ignored);
+}
+
 TEST_F(Batch, ReadsAWordListOnlyAsFarAsItWasWhenItsPassBegan)
 {
     // raw buckets named as word lists grow while they are read, through a

@@ -86,8 +86,9 @@ int fileExists(const char* name)
 
 // Starts the external sort of a length through the command processor, as
 // system() does, without waiting for it; returns its process, or -1. Like
-// system(), it spawns the shell without copying this process, which would
-// cost more than the sort of a short length.
+// system(), it spawns the shell without copying this process: a copy costs
+// about a millisecond a length. It is started while this process has the
+// user's interrupt and quit as it got them, so the shell gets them so too.
 pid_t startSort(int length)
 {
     char command[COMMAND_SIZE];
@@ -96,21 +97,10 @@ pid_t startSort(int length)
     char shell[] = "sh";
     char option[] = "-c";
     char* arguments[] = { shell, option, command, nullptr };
-    // the shell gets the user's interrupt and quit even while they are
-    // kept from this process
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, arguments, environ) != 0) {
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, arguments, environ) != 0) {
         pid = -1;
     }
-    posix_spawnattr_destroy(&attributes);
     return pid;
 }
 

@@ -296,6 +296,7 @@ int patternSized(const char* word, int n, char* pattern)
     if (n <= VECTOR && shortSymbols) {
         char* out = writePrefix(n, pattern);
         writeShortSymbols(word, n, out);
+        // a word of 16 letters ends past the vector
         out[VECTOR] = '\0';
         return n;
     }
