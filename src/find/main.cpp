@@ -1,12 +1,17 @@
+#include "frequencies.h"
 #include "key.h"
 #include "lists.h"
 #include "pattern.h"
 #include "solve.h"
+#include "text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <getopt.h>
 #include <map>
@@ -21,16 +26,25 @@ constexpr int FIND_NO_MATCH = 1;
 constexpr int FIND_ERROR = 2;
 
 constexpr long DEFAULT_LIMIT = 20;
+constexpr double DEFAULT_SECONDS = 10;
+// a bound that the clock can still add to now
+constexpr double MOST_SECONDS = 1e9;
+// A cryptogram is a few lines; a longer text would only fill memory.
+constexpr size_t MOST_TEXT = size_t{ 1 } << 20;
 
 struct Options {
     const char* dir;
     Key known;
     long limit;
     int solve;
+    const char* frequencies; // a file of word counts, or null for the built-in table
+    double seconds;
+    int strict;
 };
 
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
-                          "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] --solve [TEXT...]\n";
+                          "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE] [-t SECONDS] [--strict]\n"
+                          "                   --solve [TEXT...]\n";
 
 void printHelp()
 {
@@ -39,12 +53,25 @@ void printHelp()
                 "solves a cryptogram with them.\n\n"
                 "  -d, --dir=DIR      read the lists from DIR (default: the current directory)\n"
                 "  -k, --known=KNOWN  letters already known, as CIPHER=PLAIN pairs: -k q=e,x=t\n"
-                "  -n, --limit=LIMIT  print at most LIMIT solutions (default %ld)\n"
                 "      --solve        solve the TEXT, or standard input when there is none\n"
+                "  -n, --limit=LIMIT  print at most LIMIT solutions (default %ld)\n"
+                "  -f, --frequencies=FILE\n"
+                "                     rank by the word counts of FILE, a word and its count per\n"
+                "                     line in either order, as 'sort | uniq -c' gives them\n"
+                "                     (default: the built-in SUBTLEX-US counts of English)\n"
+                "  -t, --time-limit=SECONDS\n"
+                "                     search at most this long, then print the best found\n"
+                "                     (default %g)\n"
+                "      --strict       take every word from the lists; by default a word that\n"
+                "                     none fits well is left outside them, its letters that\n"
+                "                     nothing else fixes shown as '?'\n"
                 "      --help         print this help and exit\n"
                 "      --version      print the version and exit\n\n"
+                "Solutions come likeliest first: by the probability of their words under the\n"
+                "word counts, ties in byte order. Each is the text with its letters deciphered,\n"
+                "its punctuation kept; words are split at hyphens and dashes for solving.\n\n"
                 "Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.\n",
-        USAGE, DEFAULT_LIMIT);
+        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS);
 }
 
 int usageError()
@@ -57,12 +84,15 @@ int usageError()
 // the run ends here with *status.
 int parseOptions(int argc, char** argv, Options* options, int* status)
 {
-    enum { OPTION_SOLVE = 256, OPTION_HELP, OPTION_VERSION };
+    enum { OPTION_SOLVE = 256, OPTION_STRICT, OPTION_HELP, OPTION_VERSION };
     static const option longOptions[] = {
         { "dir", required_argument, nullptr, 'd' },
         { "known", required_argument, nullptr, 'k' },
         { "limit", required_argument, nullptr, 'n' },
+        { "frequencies", required_argument, nullptr, 'f' },
+        { "time-limit", required_argument, nullptr, 't' },
         { "solve", no_argument, nullptr, OPTION_SOLVE },
+        { "strict", no_argument, nullptr, OPTION_STRICT },
         { "help", no_argument, nullptr, OPTION_HELP },
         { "version", no_argument, nullptr, OPTION_VERSION },
         { nullptr, 0, nullptr, 0 },
@@ -71,12 +101,16 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     keyClear(&options->known);
     options->limit = DEFAULT_LIMIT;
     options->solve = 0;
-    int limitGiven = 0;
+    options->frequencies = nullptr;
+    options->seconds = DEFAULT_SECONDS;
+    options->strict = 0;
+    // a solving option without --solve: its letter, to name it
+    const char* solvingOption = nullptr;
     int option = 0;
     *status = FIND_ERROR;
     // messages of our own: getopt's would name the program by its path
     opterr = 0;
-    while ((option = getopt_long(argc, argv, ":d:k:n:", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, ":d:k:n:f:t:", longOptions, nullptr)) != -1) {
         switch (option) {
         case 'd':
             options->dir = optarg;
@@ -94,11 +128,32 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
                 std::fprintf(stderr, "orvane-find: the limit '%s' is not a whole number of 1 or more\n", optarg);
                 return -1;
             }
-            limitGiven = 1;
+            solvingOption = "-n limits the solutions";
+            break;
+        }
+        case 'f':
+            options->frequencies = optarg;
+            solvingOption = "-f sets the word counts";
+            break;
+        case 't': {
+            char* end = nullptr;
+            errno = 0;
+            options->seconds = std::strtod(optarg, &end);
+            if (*optarg == '\0' || *end != '\0' || errno != 0 || !(options->seconds > 0) ||
+                !std::isfinite(options->seconds)) {
+                std::fprintf(stderr, "orvane-find: the time limit '%s' is not a number of seconds above 0\n", optarg);
+                return -1;
+            }
+            options->seconds = std::min(options->seconds, MOST_SECONDS);
+            solvingOption = "-t bounds the time";
             break;
         }
         case OPTION_SOLVE:
             options->solve = 1;
+            break;
+        case OPTION_STRICT:
+            options->strict = 1;
+            solvingOption = "--strict restricts the solutions";
             break;
         case OPTION_HELP:
             printHelp();
@@ -122,8 +177,8 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             return -1;
         }
     }
-    if (limitGiven && !options->solve) {
-        std::fprintf(stderr, "orvane-find: -n limits the solutions of --solve\n");
+    if (solvingOption != nullptr && !options->solve) {
+        std::fprintf(stderr, "orvane-find: %s of --solve\n", solvingOption);
         return -1;
     }
     if (!options->solve && optind != argc - 1) {
@@ -146,11 +201,16 @@ struct Lists {
     std::map<int, ListFile> byLength;
 };
 
-// The words of pattern, of a word of n letters (1 to MAX_WORD), from its list.
-int findWords(Lists* lists, const char* dir, int n, const char* pattern, std::string* words)
+// The words of pattern, of a word of n letters (1 to MAX_WORD), from its
+// list; with missingIsEmpty, a list that does not exist has none.
+int findWords(Lists* lists, const char* dir, int n, const char* pattern, std::string* words, int missingIsEmpty = 0)
 {
     auto found = lists->byLength.find(n);
     if (found == lists->byLength.end()) {
+        std::string name = std::string(dir) + "/" + std::to_string(n) + ".wl";
+        if (missingIsEmpty && access(name.c_str(), F_OK) != 0 && errno == ENOENT) {
+            return 1;
+        }
         ListFile list;
         if (!listOpen(&list, dir, n)) {
             return 0;
@@ -158,6 +218,24 @@ int findWords(Lists* lists, const char* dir, int n, const char* pattern, std::st
         found = lists->byLength.emplace(n, list).first;
     }
     return listFind(&found->second, pattern, words);
+}
+
+// Whether dir holds a list of some length, a file named N.wl.
+int holdsLists(const char* dir)
+{
+    DIR* stream = opendir(dir);
+    if (stream == nullptr) {
+        return 0;
+    }
+    int found = 0;
+    const dirent* entry = nullptr;
+    while (!found && (entry = readdir(stream)) != nullptr) {
+        const char* name = entry->d_name;
+        size_t digits = std::strspn(name, "0123456789");
+        found = digits > 0 && std::strcmp(name + digits, ".wl") == 0;
+    }
+    closedir(stream);
+    return found;
 }
 
 void closeLists(Lists* lists)
@@ -202,7 +280,7 @@ int readInput(std::string* text)
 {
     char block[65536];
     size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, stdin)) > 0) {
+    while ((got = std::fread(block, 1, sizeof block, stdin)) > 0 && text->size() <= MOST_TEXT) {
         text->append(block, got);
     }
     if (std::ferror(stdin)) {
@@ -212,42 +290,96 @@ int readInput(std::string* text)
     return 1;
 }
 
+// Reads the text to solve into puzzle->text, from the arguments or from
+// standard input.
+int readText(Puzzle* puzzle, int count, char** texts)
+{
+    std::string input;
+    if (count == 0 && !readInput(&input)) {
+        return 0;
+    }
+    size_t size = input.size();
+    for (int i = 0; i < count; ++i) {
+        size += std::strlen(texts[i]) + 1;
+    }
+    if (size > MOST_TEXT) {
+        std::fprintf(stderr, "orvane-find: the text is longer than %zu KiB; a cryptogram is a few lines\n",
+            MOST_TEXT >> 10);
+        return 0;
+    }
+    if (count == 0 && !textAdd(&puzzle->text, input.data(), input.size())) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!textAdd(&puzzle->text, texts[i], std::strlen(texts[i]))) {
+            return 0;
+        }
+    }
+    if (puzzle->text.words.empty()) {
+        std::fprintf(stderr, "orvane-find: the text has no word to solve\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Gives each group of the puzzle its candidates from the lists of dir. A
+// length without a list has none, but for a directory without any list.
+int readCandidates(Puzzle* puzzle, const char* dir, const FrequencyTable* table)
+{
+    int missingIsEmpty = holdsLists(dir);
+    Lists lists;
+    int read = 1;
+    for (Candidates& group : puzzle->groups) {
+        std::string words;
+        read = read && findWords(&lists, dir, group.n, group.pattern.c_str(), &words, missingIsEmpty);
+        puzzleSetCandidates(&group, words, table);
+    }
+    closeLists(&lists);
+    return read;
+}
+
+void reportStop(const SolveResult* result, const Options* options)
+{
+    const char* reason = result->stopped == 1 ? "the time limit" : "the memory bound";
+    if (result->printed == 0) {
+        std::fprintf(stderr, "orvane-find: no solution found before %s (-t %g)\n", reason, options->seconds);
+    } else if (result->proven == 0) {
+        std::fprintf(stderr, "orvane-find: stopped at %s (-t %g): these are the best solutions found, not proven best\n",
+            reason, options->seconds);
+    } else {
+        std::fprintf(stderr,
+            "orvane-find: stopped at %s (-t %g): the first %ld solutions are proven best, the rest are the best "
+            "found\n",
+            reason, options->seconds, result->proven);
+    }
+}
+
 int solve(const Options* options, int count, char** texts)
 {
     Puzzle puzzle;
     puzzle.known = options->known;
-    std::string input;
-    if (count == 0 && !(readInput(&input) && puzzleAddText(&puzzle, input.data(), input.size()))) {
+    if (!readText(&puzzle, count, texts)) {
         return FIND_ERROR;
     }
-    for (int i = 0; i < count; ++i) {
-        if (!puzzleAddText(&puzzle, texts[i], std::strlen(texts[i]))) {
-            return FIND_ERROR;
-        }
-    }
-    if (puzzle.words.empty()) {
-        std::fprintf(stderr, "orvane-find: the text has no word to solve\n");
+    FrequencyTable table;
+    if (!(options->frequencies != nullptr ? freqLoadFile(&table, options->frequencies) : freqLoadBuiltin(&table))) {
         return FIND_ERROR;
     }
-    Lists lists;
-    int read = 1;
-    for (CipherWord& word : puzzle.words) {
-        char pattern[PATTERN_SIZE];
-        int n = patternOfLength(word.letters.data(), static_cast<int>(word.letters.size()), pattern);
-        std::string words;
-        read = read && findWords(&lists, options->dir, n, pattern, &words);
-        puzzleSetCandidates(&word, &options->known, words);
-    }
-    closeLists(&lists);
-    if (!read) {
+    puzzleFromText(&puzzle);
+    if (!readCandidates(&puzzle, options->dir, &table)) {
         return FIND_ERROR;
     }
-    int more = 0;
-    long printed = puzzleSolve(&puzzle, options->limit, stdout, &more);
-    if (more) {
-        std::fprintf(stderr, "orvane-find: stopped after %ld solutions; there are more (-n sets how many)\n", printed);
+    SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout };
+    SolveResult result;
+    puzzleSolve(&puzzle, &solveOptions, &result);
+    if (result.stopped != 0) {
+        reportStop(&result, options);
     }
-    return printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
+    if (result.more) {
+        std::fprintf(
+            stderr, "orvane-find: stopped after %ld solutions; there are more (-n sets how many)\n", result.printed);
+    }
+    return result.printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
 }
 
 } // namespace

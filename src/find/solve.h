@@ -1,44 +1,77 @@
 #pragma once
 
+#include "frequencies.h"
 #include "key.h"
+#include "score.h"
+#include "text.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// One distinct word of a cipher text and the words of the lists it may stand
-// for: those with its pattern that fit the known key.
-struct CipherWord {
-    std::string letters; // upper-case, as orvane normalises a line
-    std::string distinct; // its distinct letters, in order of first appearance
-    uint32_t letterBits; // the same as bits
-    std::string plain; // candidates, letters.size() letters each, in list order
-    std::string shapes; // per candidate, its letters at the places of distinct
+// The list words that the cipher words of one pattern and one suffix may
+// stand for, cheapest first (ties in byte order of the words).
+struct Candidates {
+    int n; // letters of each
+    int suffix; // as TextWord's
+    std::string pattern;
+    std::string plain; // n letters each
+    std::string shapes; // per candidate, its letters at the first places of its pattern's symbols
     std::vector<uint32_t> masks; // per candidate, its letters as bits
+    std::vector<Cost> costs; // per candidate, scoreWord's
+    std::vector<int> byWord; // candidate numbers in byte order of their words
 };
 
-// A cipher text: its distinct words, and for each word of the text in order
-// the index of its distinct word.
+// One distinct word of a cipher text: its letters and suffix. The same
+// letters with another suffix make another word, which the key must map alike.
+struct CipherWord {
+    std::string letters;
+    int suffix;
+    std::string distinct; // its distinct letters, in order of first appearance
+    uint32_t letterBits; // the same as bits
+    int group; // its Candidates in the puzzle
+    int occurrences; // in the text; each costs the solution its word's cost
+    Cost outside; // what leaving it outside the lists costs, per occurrence
+};
+
 struct Puzzle {
+    CipherText text;
     std::vector<CipherWord> words;
-    std::vector<int> text;
+    std::vector<Candidates> groups;
     Key known;
 };
 
-// Splits text at white space into words, normalised, and adds them to the
-// puzzle; a piece without letters is dropped. Returns 0 after printing on
-// standard error a word longer than the longest word a list can hold.
-int puzzleAddText(Puzzle* puzzle, const char* text, size_t size);
+// Makes the distinct words of the text and a group for each pattern and
+// suffix; the groups are left without candidates.
+void puzzleFromText(Puzzle* puzzle);
 
-// Sets the candidates of a distinct word from the words of the lists with
-// its pattern, given as in listFind.
-void puzzleSetCandidates(CipherWord* word, const Key* known, const std::string& listWords);
+// Sets a group's candidates from the words of the lists with its pattern,
+// given as listFind gives them, scored by the table.
+void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table);
 
-// Prints the solutions, each as the plain words of the text in order,
-// separated by spaces, one line each and flushed as it is found, at most
-// limit of them. A solution maps cipher letters to plain letters one to one,
-// agrees with the known key and gives each word one of its candidates. The
-// most constrained word is searched first. Returns the number printed;
-// *more tells whether there was another one after them.
-long puzzleSolve(const Puzzle* puzzle, long limit, FILE* out, int* more);
+struct SolveOptions {
+    long limit; // solutions to print, 1 or more
+    double seconds; // time bound of the search
+    int strict; // every word from the lists
+    FILE* out;
+};
+
+struct SolveResult {
+    long printed;
+    long proven; // the first this many printed are proven the best, in order
+    int more; // there is a solution after those printed
+    int stopped; // the time bound ended the search
+};
+
+// Prints the solutions best first, each as textShow shows it and flushed
+// as soon as it is known to be next, at most options->limit of them.
+// A solution gives each cipher word a candidate of its group, or, unless
+// strict, leaves it outside the lists at its outside cost; it maps cipher
+// letters to plain letters one to one and agrees with the known key. Its
+// cost is the sum over the words of the text; the cheapest comes first,
+// ties in byte order of their lines. A word left outside whose letters the
+// other words all fix may not spell a candidate, since that line is the
+// other solution's. When the time bound ends the search, the best found
+// are printed, and result->proven tells how many of them are proven.
+void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result);

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Cryptogram benchmark of orvane-find --solve on real quotations.
+
+    bench/quotes.py [--count N] [--seed S] [--solver NAME=PATH ...] [--lists NAME=DIR ...]
+                    [--variants alone,authors] [--show]
+
+Takes N quotations (default 100) of a sentence or two from Debian's
+fortune-anarchism, enciphers each with a random key that moves every letter
+(seeded, so every run takes the same ones), alone and followed by
+"-- Author", and solves each with each solver and each set of lists, the
+whole process timed. For each it reports how many got an answer, how many
+have the true text first and among the first 20, the share of letters
+right in the first line (a '?' is a wrong letter; a quotation without an
+answer has none right), and the median and worst time.
+
+The lists default to those of Debian's wamerican and wamerican-insane,
+made with build-release/orvane in build-release/bench-quotes/.
+"""
+import argparse
+import os
+import random
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FORTUNES = "/usr/share/games/fortunes/anarchism"
+LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+
+
+def quotations():
+    with open(FORTUNES, encoding="utf-8", errors="replace") as source:
+        entries = source.read().split("\n%\n")
+    for entry in entries:
+        lines = entry.strip("\n").split("\n")
+        author = ""
+        if lines and re.match(r"^\s+(--|—)", lines[-1]):
+            author = re.sub(r"^\s+(--|—)\s*", "", lines.pop()).strip()
+        text = " ".join(line.strip() for line in lines).strip()
+        yield text, author
+
+
+def usable(text, author):
+    # a sentence or two of plain English, with its author
+    words = text.split()
+    return (author and 6 <= len(words) <= 40 and text.isascii() and author.isascii()
+            and len(re.findall(r"[.!?](\s|$)", text)) <= 2)
+
+
+def encipher(text, rng):
+    while True:
+        shuffled = list(LETTERS)
+        rng.shuffle(shuffled)
+        if all(a != b for a, b in zip(LETTERS, shuffled)):
+            break
+    key = dict(zip(LETTERS, shuffled))
+    return "".join(key.get(c.upper(), c) for c in text)
+
+
+def letters(line):
+    return "".join(c for c in line.upper() if c in LETTERS or c == "?")
+
+
+def run(solver, lists, cipher):
+    started = time.monotonic()
+    try:
+        done = subprocess.run([solver, "-d", lists, "-n", "20", "--solve", cipher], capture_output=True, text=True,
+                              timeout=60)
+        out, status = done.stdout, done.returncode
+    except subprocess.TimeoutExpired as stopped:
+        out, status = (stopped.stdout or b"").decode(), -1
+    return time.monotonic() - started, status, out.splitlines()
+
+
+def make_lists(orvane, name, words):
+    folder = os.path.join(ROOT, "build-release", "bench-quotes", name)
+    if not os.path.exists(os.path.join(folder, "done")):
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run([orvane, words], cwd=folder, check=True, stdout=subprocess.DEVNULL)
+        open(os.path.join(folder, "done"), "w").close()
+    return folder
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--count", type=int, default=100)
+    parser.add_argument("--seed", default="orvane")
+    parser.add_argument("--solver", action="append", default=[])
+    parser.add_argument("--lists", action="append", default=[])
+    parser.add_argument("--variants", default="alone,authors")
+    parser.add_argument("--show", action="store_true", help="print each quotation whose first line is wrong")
+    options = parser.parse_args()
+    solvers = [s.split("=", 1) for s in options.solver] or [["new", os.path.join(ROOT, "build-release/orvane-find")]]
+    orvane = os.path.join(ROOT, "build-release/orvane")
+    lists = [s.split("=", 1) for s in options.lists] or [
+        ["american-english", make_lists(orvane, "american", "/usr/share/dict/american-english")],
+        ["american-english-insane", make_lists(orvane, "insane", "/usr/share/dict/american-english-insane")]]
+    rng = random.Random(options.seed)
+    chosen = [q for q in quotations() if usable(*q)]
+    rng.shuffle(chosen)
+    chosen = chosen[:options.count]
+    print(f"{len(chosen)} quotations of fortune-anarchism, seed {options.seed!r}", file=sys.stderr)
+    print("| solver | lists | text | answered | true text first | in first 20 | letters right | median s | worst s |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for variant in options.variants.split(","):
+        for list_name, folder in lists:
+            for solver_name, solver in solvers:
+                key_rng = random.Random(options.seed + variant)
+                answered = first = top = right = total = 0
+                times = []
+                for text, author in chosen:
+                    plain = text if variant == "alone" else f"{text} -- {author}"
+                    cipher = encipher(plain, key_rng)
+                    seconds, status, lines = run(solver, folder, cipher)
+                    times.append(seconds)
+                    truth = letters(plain)
+                    total += len(truth)
+                    if status != 0 or not lines:
+                        if options.show:
+                            print(f"  NONE {plain}", file=sys.stderr)
+                        continue
+                    answered += 1
+                    got = [letters(line) for line in lines]
+                    first += got[0] == truth
+                    top += truth in got[:20]
+                    if len(got[0]) == len(truth):
+                        right += sum(a == b for a, b in zip(got[0], truth))
+                    if options.show and got[0] != truth:
+                        print(f"  WANT {plain}\n  GOT  {lines[0]}", file=sys.stderr)
+                print(f"| {solver_name} | {list_name} | {variant} | {answered} | {first} | {top} | "
+                      f"{100 * right / total:.1f}% | {statistics.median(times):.3f} | {max(times):.2f} |", flush=True)
+
+
+if __name__ == "__main__":
+    main()

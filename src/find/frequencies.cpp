@@ -1,0 +1,300 @@
+#include "frequencies.h"
+
+#include "lines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+// The built-in table, data/english.freq, placed in the program by english.cpp.
+extern "C" const char orvaneEnglish[];
+extern "C" const char orvaneEnglishEnd[];
+
+namespace {
+
+// A line of a frequency file is a word and a number; a longer one is no such line.
+constexpr size_t FREQ_LINE_LIMIT = 4096;
+
+enum LineResult { LINE_ADDED, LINE_SKIPPED, LINE_MALFORMED };
+
+int isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The field as a count, or -1 when it is none: digits, with a decimal
+// fraction or none, so that neither "1e5" nor "inf" passes for one.
+double countOf(const char* field, size_t size)
+{
+    double value = 0;
+    double scale = 0;
+    size_t digits = 0;
+    for (size_t i = 0; i < size; ++i) {
+        char c = field[i];
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            scale *= 10;
+            ++digits;
+        } else if (c == '.' && scale == 0) {
+            scale = 1;
+        } else {
+            return -1;
+        }
+    }
+    if (digits == 0) {
+        return -1;
+    }
+    return scale > 1 ? value / scale : value;
+}
+
+LineResult addLine(FrequencyTable* table, const char* line, size_t size)
+{
+    const char* fields[2] = {};
+    size_t sizes[2] = {};
+    int count = 0;
+    size_t at = 0;
+    while (at < size) {
+        while (at < size && isBlank(line[at])) {
+            ++at;
+        }
+        if (at == size) {
+            break;
+        }
+        if (count == 2) {
+            return LINE_MALFORMED;
+        }
+        fields[count] = line + at;
+        while (at < size && !isBlank(line[at])) {
+            ++at;
+        }
+        sizes[count] = static_cast<size_t>(line + at - fields[count]);
+        ++count;
+    }
+    if (count == 0) {
+        return LINE_SKIPPED;
+    }
+    double first = countOf(fields[0], sizes[0]);
+    if (count == 1) {
+        // uniq -c counts the empty lines that tr leaves between two non-letters
+        return first >= 0 ? LINE_SKIPPED : LINE_MALFORMED;
+    }
+    int numberAt = first >= 0 ? 0 : 1;
+    double value = first >= 0 ? first : countOf(fields[1], sizes[1]);
+    if (value < 0) {
+        return LINE_MALFORMED;
+    }
+    const char* word = fields[1 - numberAt];
+    size_t wordSize = sizes[1 - numberAt];
+    size_t offset = table->words.size();
+    table->words.resize(offset + wordSize);
+    char* out = table->words.data() + offset;
+    for (size_t i = 0; i < wordSize; ++i) {
+        char c = word[i];
+        *out = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        out += *out >= 'A' && *out <= 'Z';
+    }
+    size_t letters = static_cast<size_t>(out - (table->words.data() + offset));
+    table->words.resize(offset + letters);
+    if (letters == 0 || !(value > 0) || !std::isfinite(value)) {
+        return LINE_SKIPPED;
+    }
+    table->entries.push_back({ static_cast<uint32_t>(offset), static_cast<uint32_t>(letters), value });
+    return LINE_ADDED;
+}
+
+void reportMalformed(const char* name, size_t lineNumber)
+{
+    std::fprintf(stderr, "orvane-find: %s:%zu: not a word and its count\n", name, lineNumber);
+}
+
+int compareWords(const std::string& words, const FrequencyEntry& a, const char* b, size_t n)
+{
+    size_t common = a.length < n ? a.length : n;
+    int order = std::memcmp(words.data() + a.offset, b, common);
+    if (order != 0) {
+        return order;
+    }
+    return a.length < n ? -1 : a.length > n ? 1 : 0;
+}
+
+void startTable(FrequencyTable* table)
+{
+    table->words.clear();
+    table->entries.clear();
+    table->total = 0;
+    table->sorted = nullptr;
+    table->sortedSize = 0;
+}
+
+// The count of a word in lines of "WORD COUNT", in byte order of the words:
+// a binary search over the bytes, each step reading the line it lands in.
+double sortedCount(const char* text, size_t size, const char* word, size_t n)
+{
+    size_t lo = 0; // a line start; every line before it holds a smaller word
+    size_t hi = size; // every line starting at or after it holds a greater one
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        while (mid > lo && text[mid - 1] != '\n') {
+            --mid;
+        }
+        size_t space = mid;
+        while (text[space] != ' ') {
+            ++space;
+        }
+        size_t length = space - mid;
+        int order = std::memcmp(text + mid, word, length < n ? length : n);
+        order = order != 0 ? order : length < n ? -1 : length > n ? 1 : 0;
+        const char* feed = static_cast<const char*>(std::memchr(text + space, '\n', size - space));
+        size_t next = feed != nullptr ? static_cast<size_t>(feed - text) + 1 : size;
+        if (order == 0) {
+            return countOf(text + space + 1, next - space - 2);
+        }
+        if (order < 0) {
+            lo = next;
+        } else {
+            hi = mid;
+        }
+    }
+    return 0;
+}
+
+// Sorts the entries, adds up those of one word and sums the counts.
+int finishTable(FrequencyTable* table, const char* name)
+{
+    const std::string& words = table->words;
+    auto before = [&words](const FrequencyEntry& a, const FrequencyEntry& b) {
+        return compareWords(words, a, words.data() + b.offset, b.length) < 0;
+    };
+    // the built-in table comes sorted
+    if (!std::is_sorted(table->entries.begin(), table->entries.end(), before)) {
+        std::stable_sort(table->entries.begin(), table->entries.end(), before);
+    }
+    size_t kept = 0;
+    for (const FrequencyEntry& entry : table->entries) {
+        if (kept > 0 && !before(table->entries[kept - 1], entry)) {
+            table->entries[kept - 1].count += entry.count;
+        } else {
+            table->entries[kept++] = entry;
+        }
+        table->total += entry.count;
+    }
+    table->entries.resize(kept);
+    if (kept == 0 || !std::isfinite(table->total)) {
+        std::fprintf(stderr, "orvane-find: %s has no word with a count above 0\n", name);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int freqLoadBuiltin(FrequencyTable* table)
+{
+    startTable(table);
+    const char* text = orvaneEnglish;
+    size_t size = static_cast<size_t>(orvaneEnglishEnd - orvaneEnglish);
+    // the total, and the form that sortedCount relies on
+    size_t line = 0;
+    size_t lineNumber = 0;
+    size_t previous = 0;
+    size_t previousLength = 0;
+    while (line < size) {
+        ++lineNumber;
+        size_t at = line;
+        while (at < size && text[at] >= 'A' && text[at] <= 'Z') {
+            ++at;
+        }
+        size_t length = at - line;
+        size_t digits = at + 1;
+        while (digits < size && text[digits] >= '0' && text[digits] <= '9') {
+            ++digits;
+        }
+        int order = std::memcmp(text + previous, text + line, std::min(length, previousLength));
+        int inOrder = lineNumber == 1 || order < 0 || (order == 0 && previousLength < length);
+        if (length == 0 || at >= size || text[at] != ' ' || digits == at + 1 || digits >= size ||
+            text[digits] != '\n' || !inOrder) {
+            reportMalformed("the built-in frequency table", lineNumber);
+            return 0;
+        }
+        table->total += countOf(text + at + 1, digits - at - 1);
+        previous = line;
+        previousLength = length;
+        line = digits + 1;
+    }
+    table->sorted = text;
+    table->sortedSize = size;
+    return table->total > 0;
+}
+
+int freqLoadFile(FrequencyTable* table, const char* path)
+{
+    startTable(table);
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "orvane-find: cannot open %s: %s\n", path, std::strerror(errno));
+        return 0;
+    }
+    static char block[1 << 16];
+    LineReader reader;
+    lrInit(&reader, file, block, sizeof block);
+    char* line = nullptr;
+    size_t size = 0;
+    size_t lineNumber = 0;
+    int ok = 1;
+    while (ok && (size = lrNext(&reader, FREQ_LINE_LIMIT, &line)) > 0) {
+        ++lineNumber;
+        if ((size == FREQ_LINE_LIMIT && line[size - 1] != '\n') || addLine(table, line, size) == LINE_MALFORMED) {
+            reportMalformed(path, lineNumber);
+            ok = 0;
+        }
+    }
+    if (ok && reader.failed) {
+        std::fprintf(stderr, "orvane-find: cannot read %s: %s\n", path, std::strerror(errno));
+        ok = 0;
+    }
+    std::fclose(file);
+    return ok && finishTable(table, path);
+}
+
+int freqLoadText(FrequencyTable* table, const char* name, const char* text, size_t size)
+{
+    startTable(table);
+    table->words.reserve(size);
+    size_t lineNumber = 0;
+    size_t start = 0;
+    while (start < size) {
+        const char* feed = static_cast<const char*>(std::memchr(text + start, '\n', size - start));
+        size_t end = feed != nullptr ? static_cast<size_t>(feed - text) + 1 : size;
+        ++lineNumber;
+        if (end - start > FREQ_LINE_LIMIT || addLine(table, text + start, end - start) == LINE_MALFORMED) {
+            reportMalformed(name, lineNumber);
+            return 0;
+        }
+        start = end;
+    }
+    return finishTable(table, name);
+}
+
+double freqCount(const FrequencyTable* table, const char* word, size_t n)
+{
+    if (table->sorted != nullptr) {
+        return sortedCount(table->sorted, table->sortedSize, word, n);
+    }
+    size_t lo = 0;
+    size_t hi = table->entries.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        int order = compareWords(table->words, table->entries[mid], word, n);
+        if (order == 0) {
+            return table->entries[mid].count;
+        }
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Word counts: how often each word occurs in a body of text, the source of
+// the solver's ranking. Words are kept as orvane normalises a line (the
+// ASCII letters, upper-cased); counts of words that normalise alike add up.
+// After a successful load:
+//   - entries are in byte order of their words, one per word;
+//   - every count is above 0, and total is their sum.
+struct FrequencyEntry {
+    uint32_t offset; // of the word in words
+    uint32_t length; // its letters
+    double count;
+};
+
+struct FrequencyTable {
+    std::string words; // the words, end to end
+    std::vector<FrequencyEntry> entries;
+    double total;
+    // the built-in table is searched where it lies, lines of "WORD COUNT" in
+    // byte order of the words, instead of entries: it is read by no step
+    // but the lookups, so that a run starts at once
+    const char* sorted;
+    size_t sortedSize;
+};
+
+// The table built in: SUBTLEX-US word counts (51 million words of film
+// subtitles), with the common contractions as words of their own. Returns 0
+// after printing on standard error a line that is not an upper-case word,
+// a space and a count, or a word out of order: the tests rule that out.
+int freqLoadBuiltin(FrequencyTable* table);
+
+// Loads the word counts of the file at path: one word and its count per
+// line, in either order, separated by spaces or tabs (as `uniq -c` or a
+// "word count" list writes them); blank lines, and lines whose word has no
+// letters, are skipped. Returns 0 after printing on standard error a file
+// that cannot be opened or read, a malformed line with its number, or a
+// file without a word counted above 0; the table is then unusable.
+int freqLoadFile(FrequencyTable* table, const char* path);
+
+// As freqLoadFile, for size bytes of text in memory, named name in messages.
+int freqLoadText(FrequencyTable* table, const char* name, const char* text, size_t size);
+
+// The count of a word of n upper-case letters; 0 when the table lacks it.
+double freqCount(const FrequencyTable* table, const char* word, size_t n);

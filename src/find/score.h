@@ -1,0 +1,29 @@
+#pragma once
+
+#include "frequencies.h"
+
+#include <cstdint>
+
+// What a plain word costs a solution: -ln of its probability, in
+// thousandths, so that a solution's cost is the sum of its words' and the
+// likeliest text costs least. Costs are whole numbers, so that sums are
+// exact and two solutions of the same words tie exactly.
+using Cost = int64_t;
+
+constexpr Cost COST_SCALE = 1000;
+
+// The cost of a list word of n upper-case letters, by its count in the
+// table. suffix is the number of letters after an apostrophe in the cipher
+// word (0 when it has none): "QEB'Y" has 1. A word the table lacks costs as
+// one counted FREQ_FLOOR times. An 's after a word the table has costs
+// little more than that word, as possessives, seldom counted whole, are
+// made of any noun; a word that cannot end in the clitic that the
+// apostrophe marks ('s, 'd, 'm, n't, 'll, 've, 're) costs much more.
+Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix);
+
+// The cost of leaving a cipher word of n letters outside the lists: more
+// than a common word's, less than two rare words'.
+Cost scoreOutside(int n);
+
+// The count given to a list word the table lacks.
+constexpr double FREQ_FLOOR = 0.5;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "key.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A word of a cipher text, as the solver takes it.
+struct TextWord {
+    std::string letters; // upper-case, as orvane normalises a line
+    int suffix; // letters after its apostrophe, as in "DON'T" (1); 0 when none
+};
+
+// A cipher text: what a solution line shows, and the words to solve.
+//   - shown is the text with each run of white space as one space and none
+//     at either end; every letter of it belongs to one of words.
+//   - words are the pieces of shown between spaces, hyphens and dashes that
+//     hold a letter, in order: "SELF-MADE" gives SELF and MADE.
+struct CipherText {
+    std::string shown;
+    std::vector<TextWord> words;
+};
+
+// Appends size bytes of text to the cipher text, after a space when it
+// already holds some. Returns 0 after printing on standard error a word
+// longer than the longest word a list can hold.
+int textAdd(CipherText* text, const char* source, size_t size);
+
+// Writes the text as the key deciphers it into line: each letter replaced
+// by its plain letter in upper case, or by '?' when the key has none; every
+// other byte as it stands.
+void textShow(const CipherText* text, const Key* key, std::string* line);
