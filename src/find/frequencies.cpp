@@ -213,8 +213,8 @@ int freqLoadBuiltin(FrequencyTable* table)
         }
         int order = std::memcmp(text + previous, text + line, std::min(length, previousLength));
         int inOrder = lineNumber == 1 || order < 0 || (order == 0 && previousLength < length);
-        if (length == 0 || at >= size || text[at] != ' ' || digits == at + 1 || digits >= size ||
-            text[digits] != '\n' || !inOrder) {
+        if (length == 0 || at >= size || text[at] != ' ' || digits == at + 1 || digits >= size || text[digits] != '\n'
+            || !inOrder) {
             reportMalformed("the built-in frequency table", lineNumber);
             return 0;
         }

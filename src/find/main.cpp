@@ -30,7 +30,7 @@ constexpr double DEFAULT_SECONDS = 10;
 // a bound that the clock can still add to now
 constexpr double MOST_SECONDS = 1e9;
 // A cryptogram is a few lines; a longer text would only fill memory.
-constexpr size_t MOST_TEXT = size_t{ 1 } << 20;
+constexpr size_t MOST_TEXT = size_t { 1 } << 20;
 
 struct Options {
     const char* dir;
@@ -139,8 +139,8 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             char* end = nullptr;
             errno = 0;
             options->seconds = std::strtod(optarg, &end);
-            if (*optarg == '\0' || *end != '\0' || errno != 0 || !(options->seconds > 0) ||
-                !std::isfinite(options->seconds)) {
+            if (*optarg == '\0' || *end != '\0' || errno != 0 || !(options->seconds > 0)
+                || !std::isfinite(options->seconds)) {
                 std::fprintf(stderr, "orvane-find: the time limit '%s' is not a number of seconds above 0\n", optarg);
                 return -1;
             }
@@ -303,8 +303,8 @@ int readText(Puzzle* puzzle, int count, char** texts)
         size += std::strlen(texts[i]) + 1;
     }
     if (size > MOST_TEXT) {
-        std::fprintf(stderr, "orvane-find: the text is longer than %zu KiB; a cryptogram is a few lines\n",
-            MOST_TEXT >> 10);
+        std::fprintf(
+            stderr, "orvane-find: the text is longer than %zu KiB; a cryptogram is a few lines\n", MOST_TEXT >> 10);
         return 0;
     }
     if (count == 0 && !textAdd(&puzzle->text, input.data(), input.size())) {
@@ -344,8 +344,9 @@ void reportStop(const SolveResult* result, const Options* options)
     if (result->printed == 0) {
         std::fprintf(stderr, "orvane-find: no solution found before %s (-t %g)\n", reason, options->seconds);
     } else if (result->proven == 0) {
-        std::fprintf(stderr, "orvane-find: stopped at %s (-t %g): these are the best solutions found, not proven best\n",
-            reason, options->seconds);
+        std::fprintf(stderr,
+            "orvane-find: stopped at %s (-t %g): these are the best solutions found, not proven best\n", reason,
+            options->seconds);
     } else {
         std::fprintf(stderr,
             "orvane-find: stopped at %s (-t %g): the first %ld solutions are proven best, the rest are the best "

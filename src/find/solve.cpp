@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -19,31 +18,35 @@ constexpr Cost NO_COST = std::numeric_limits<Cost>::max() / 4;
 // of a nat; each pass reaches half as far again as the one before, so that
 // the passes cost a few times the last one.
 constexpr Cost FIRST_STEP = 2 * COST_SCALE;
-// Bytes that the candidate lists of a search and the lines of a pass may
-// take: the search stays under 100 MiB whatever the text.
-constexpr size_t ARENA_BYTES = size_t{ 48 } << 20;
-constexpr size_t FOUND_BYTES = size_t{ 16 } << 20;
-// Lists longer than this are filtered only when their word is searched.
-constexpr size_t EAGER_SIZE = 1000000000;
+// Bytes that the candidate sets of a search, their letter indexes and the
+// lines of a pass may take: the search stays under 100 MiB whatever the text.
+constexpr size_t ARENA_BYTES = size_t { 40 } << 20;
+constexpr size_t INDEX_BYTES = size_t { 24 } << 20;
+constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
 
-// The candidates of one word at one depth: a range of the search's arena,
-// which fit the key as it was when its taken plain letters were `seen`.
-// A word is filtered again only when one of its own letters is given, or
-// when it is to be searched: the one-to-one rule alone rules out little.
+// The candidates of one word at one node, as bits by candidate number in a
+// range of the search's arena: a filter is a few ANDs per 64 candidates.
+// They fit the key as it was when its taken plain letters were `seen`. A
+// word is filtered again only when one of its own letters is given, or when
+// it is to be searched: the one-to-one rule alone rules out little. Since
+// candidates come cheapest first, a set may leave out the dearest: it
+// holds candidates below limit only.
 struct Span {
-    size_t begin;
-    size_t end;
+    size_t offset; // of its first 64 bits in the arena
+    size_t limit;
+    size_t count; // candidates in it
+    size_t first; // the cheapest, when count > 0
     uint32_t seen;
 };
 
-// A candidate of a word, with its letters as bits, so that a filter reads
-// one array straight through.
-struct Entry {
-    uint32_t mask;
-    int candidate;
+// Per group, made when first asked for: the candidates with a given letter
+// at a given place of the pattern's first places, and those holding a letter.
+struct GroupIndex {
+    std::vector<std::vector<uint64_t>> letterAt; // by place * 26 + letter
+    std::vector<std::vector<uint64_t>> holding; // by letter
 };
 
-// A word's span before a step changed it, to be put back.
+// A word's set before a step changed it, to be put back.
 struct Saved {
     size_t word;
     Span span;
@@ -59,17 +62,34 @@ bool before(const Solution& a, const Solution& b)
     return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
 }
 
+// Bits set, without the library call that a build for any x86-64 makes of
+// __builtin_popcountll.
+inline size_t bitCount(uint64_t bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<size_t>((bits * 0x0101010101010101u) >> 56);
+}
+
+size_t wordsFor(size_t limit)
+{
+    return (limit + 63) / 64;
+}
+
 // A pass visits every node whose lower bound is within its bound, cheapest
 // option first, and keeps the best solutions after the last one printed.
 struct Search {
     const Puzzle* puzzle;
     const SolveOptions* options;
-    // candidate lists, as a stack; sized once and left uninitialised, so
+    // candidate sets, as a stack; sized once and left uninitialised, so
     // that only the pages a search reaches are touched
-    std::unique_ptr<Entry[]> arena;
+    std::unique_ptr<uint64_t[]> arena;
     size_t arenaSize;
-    size_t top; // first free entry
+    size_t top; // first free word
     size_t rootTop;
+    std::vector<GroupIndex> indexes;
+    size_t indexBytes;
     std::vector<Span> rootSpans;
     std::vector<Span> spans; // by word, at the node being searched
     std::vector<Saved> trail;
@@ -85,7 +105,6 @@ struct Search {
     long nodes;
     std::chrono::steady_clock::time_point deadline;
     int stopped; // 1 by the time bound, 2 by the memory bound
-    std::string line;
     std::string spelled;
 };
 
@@ -105,9 +124,7 @@ void leave(Search* search, Cost least)
 // it outside.
 Cost leastOf(const Search* search, const CipherWord& word, Span span)
 {
-    Cost least = span.begin < span.end
-        ? groupOf(search, word).costs[static_cast<size_t>(search->arena[span.begin].candidate)] * word.occurrences
-        : NO_COST;
+    Cost least = span.count > 0 ? groupOf(search, word).costs[span.first] * word.occurrences : NO_COST;
     return search->options->strict ? least : std::min(least, word.outside * word.occurrences);
 }
 
@@ -119,103 +136,105 @@ Cost mostOf(const Search* search, const CipherWord& word, Span span, Cost slack)
     return least >= NO_COST || slack >= NO_COST ? NO_COST : (least + slack) / word.occurrences;
 }
 
-// The test of the candidates of a span against a key. They fit the key as
-// it was when it had taken the plain letters `seen`; one fits key when it
-// has the plain letters taken since exactly at the places of the word's
-// cipher letters given them, and nowhere else: one test of its letter bits,
-// and one per such letter of the word.
-struct Filter {
-    const char* shapes;
-    size_t k;
-    uint32_t taken;
-    uint32_t expected;
-    size_t fixed;
-    size_t places[26];
-    char letters[26];
-};
-
-void startFilter(Filter* filter, const Search* search, const CipherWord& word, uint32_t seen, const Key* key)
+// The index of the group's candidates with letter at place, or holding it
+// when place is the number of places; null once the indexes would take more
+// than their share of memory.
+const uint64_t* indexOf(Search* search, const CipherWord& word, size_t place, char letter)
 {
-    filter->shapes = groupOf(search, word).shapes.data();
-    filter->k = word.distinct.size();
-    filter->taken = key->taken & ~seen;
-    filter->expected = 0;
-    filter->fixed = 0;
-    for (size_t j = 0; j < filter->k; ++j) {
-        char plain = key->plainOf[word.distinct[j] - 'A'];
-        if (plain != 0 && (filter->taken >> (plain - 'A') & 1u)) {
-            filter->places[filter->fixed] = j;
-            filter->letters[filter->fixed] = plain;
-            filter->expected |= 1u << (plain - 'A');
-            ++filter->fixed;
+    const Candidates& group = groupOf(search, word);
+    GroupIndex& index = search->indexes[static_cast<size_t>(word.group)];
+    size_t k = word.distinct.size();
+    size_t count = group.costs.size();
+    size_t p = static_cast<size_t>(letter - 'A');
+    std::vector<uint64_t>& bits = place < k ? index.letterAt[place * 26 + p] : index.holding[p];
+    if (bits.empty() && count > 0) {
+        search->indexBytes += wordsFor(count) * sizeof(uint64_t);
+        if (search->indexBytes > INDEX_BYTES) {
+            search->stopped = 2;
+            return nullptr;
+        }
+        bits.assign(wordsFor(count), 0);
+        for (size_t c = 0; c < count; ++c) {
+            int has = place < k ? group.shapes[c * k + place] == letter : (group.masks[c] >> p & 1u) != 0;
+            bits[c / 64] |= static_cast<uint64_t>(has) << (c % 64);
         }
     }
+    return bits.data();
 }
 
-inline int fits(const Filter* filter, Entry entry)
-{
-    if ((entry.mask & filter->taken) != filter->expected) {
-        return 0;
-    }
-    const char* shape = filter->shapes + static_cast<size_t>(entry.candidate) * filter->k;
-    size_t f = 0;
-    while (f < filter->fixed && shape[filter->places[f]] == filter->letters[f]) {
-        ++f;
-    }
-    return f == filter->fixed;
-}
-
-// The span without its candidates dearer than most, which are of no use
-// below this node: they come last.
-Span cutSpan(Search* search, const CipherWord& word, Span span, Cost most)
-{
-    if (most >= NO_COST) {
-        return span;
-    }
-    const Cost* costs = groupOf(search, word).costs.data();
-    Entry* entries = search->arena.get();
-    Entry* cut = std::upper_bound(entries + span.begin, entries + span.end, most,
-        [costs](Cost limit, const Entry& entry) { return limit < costs[entry.candidate]; });
-    if (static_cast<size_t>(cut - entries) < span.end) {
-        leave(search, search->bound + 1);
-        span.end = static_cast<size_t>(cut - entries);
-    }
-    return span;
-}
-
-// The candidates of from that fit key, and cost at most most.
+// The candidates of from that fit key, and cost at most most: one fits key
+// when it has the plain letters taken since from.seen exactly at the places
+// of the word's cipher letters given them, and nowhere else.
 Span filterWord(Search* search, const CipherWord& word, Span from, const Key* key, Cost most = NO_COST)
 {
-    from = cutSpan(search, word, from, most);
-    if (search->top + (from.end - from.begin) > search->arenaSize) {
-        search->stopped = 2;
-        return { search->top, search->top, key->taken };
-    }
-    Filter filter;
-    startFilter(&filter, search, word, from.seen, key);
-    Entry* entries = search->arena.get();
-    Span kept = { search->top, search->top, key->taken };
-    for (size_t i = from.begin; i < from.end; ++i) {
-        Entry entry = entries[i];
-        entries[kept.end] = entry;
-        kept.end += fits(&filter, entry);
-    }
-    search->top = kept.end;
-    return kept;
-}
-
-// The cost of the first candidate of a span that fits key, or NO_COST.
-Cost firstFit(const Search* search, const CipherWord& word, Span span, const Key* key)
-{
-    Filter filter;
-    startFilter(&filter, search, word, span.seen, key);
-    for (size_t i = span.begin; i < span.end; ++i) {
-        Entry entry = search->arena[i];
-        if (fits(&filter, entry)) {
-            return groupOf(search, word).costs[static_cast<size_t>(entry.candidate)] * word.occurrences;
+    const Candidates& group = groupOf(search, word);
+    size_t limit = from.limit;
+    if (most < NO_COST) {
+        size_t cut
+            = static_cast<size_t>(std::upper_bound(group.costs.begin(), group.costs.end(), most) - group.costs.begin());
+        if (cut < limit) {
+            leave(search, search->bound + 1);
+            limit = cut;
         }
     }
-    return NO_COST;
+    // bits below the first candidate and past the last are all clear, and
+    // neither read nor stored: a deep set is a few words of a long list
+    size_t start = from.count > 0 ? from.first / 64 : 0;
+    size_t words = from.count > 0 ? wordsFor(limit) : 0;
+    words = std::max(words, start);
+    // indexes of the arena wrap around, so that word i of the set is at offset + i
+    Span kept = { search->top - start, limit, 0, 0, key->taken };
+    if (search->top + (words - start) > search->arenaSize) {
+        search->stopped = 2;
+        kept.count = 0;
+        return kept;
+    }
+    uint32_t taken = key->taken & ~from.seen;
+    const uint64_t* all[26];
+    const uint64_t* none[26];
+    size_t alls = 0;
+    size_t nones = 0;
+    uint32_t given = 0;
+    for (size_t j = 0; j < word.distinct.size(); ++j) {
+        char plain = key->plainOf[word.distinct[j] - 'A'];
+        if (plain != 0 && (taken >> (plain - 'A') & 1u)) {
+            all[alls++] = indexOf(search, word, j, plain);
+            given |= 1u << (plain - 'A');
+        }
+    }
+    for (uint32_t rest = taken & ~given; rest != 0; rest &= rest - 1) {
+        none[nones++] = indexOf(search, word, word.distinct.size(), static_cast<char>('A' + __builtin_ctz(rest)));
+    }
+    if (search->stopped != 0) {
+        kept.count = 0;
+        return kept;
+    }
+    const uint64_t* arena = search->arena.get();
+    uint64_t* out = search->arena.get();
+    size_t last = 0;
+    for (size_t i = start; i < words; ++i) {
+        uint64_t bits = arena[from.offset + i];
+        for (size_t a = 0; a < alls; ++a) {
+            bits &= all[a][i];
+        }
+        for (size_t n = 0; n < nones; ++n) {
+            bits &= ~none[n][i];
+        }
+        if (i + 1 == words && limit % 64 != 0) {
+            bits &= (uint64_t { 1 } << (limit % 64)) - 1;
+        }
+        out[kept.offset + i] = bits;
+        if (bits != 0) {
+            if (kept.count == 0) {
+                kept.first = i * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            }
+            last = i * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits));
+            kept.count += bitCount(bits);
+        }
+    }
+    kept.limit = kept.count > 0 ? last + 1 : 0;
+    search->top += words - start;
+    return kept;
 }
 
 void setSpan(Search* search, size_t w, Span span)
@@ -235,11 +254,12 @@ void restore(Search* search, size_t mark, size_t top)
 
 int isCandidate(const Candidates& group, const std::string& word)
 {
-    auto at = std::lower_bound(group.byWord.begin(), group.byWord.end(), word, [&group](int candidate, const std::string& w) {
-        return std::memcmp(group.plain.data() + static_cast<size_t>(candidate) * w.size(), w.data(), w.size()) < 0;
-    });
-    return at != group.byWord.end() &&
-        std::memcmp(group.plain.data() + static_cast<size_t>(*at) * word.size(), word.data(), word.size()) == 0;
+    auto at = std::lower_bound(
+        group.byWord.begin(), group.byWord.end(), word, [&group](int candidate, const std::string& w) {
+            return std::memcmp(group.plain.data() + static_cast<size_t>(candidate) * w.size(), w.data(), w.size()) < 0;
+        });
+    return at != group.byWord.end()
+        && std::memcmp(group.plain.data() + static_cast<size_t>(*at) * word.size(), word.data(), word.size()) == 0;
 }
 
 // A whole solution: kept when it comes after the last printed and is among
@@ -258,8 +278,8 @@ void leaf(Search* search, const Key* key, Cost cost)
         }
         // spelled whole by the other words, it is the line of a solution
         // that takes it from the lists
-        if (std::strlen(search->spelled.c_str()) == word.letters.size() &&
-            isCandidate(groupOf(search, word), search->spelled)) {
+        if (std::strlen(search->spelled.c_str()) == word.letters.size()
+            && isCandidate(groupOf(search, word), search->spelled)) {
             return;
         }
     }
@@ -292,34 +312,29 @@ Cost passLimit(const Search* search)
 
 int descend(Search* search, const Key* key, Cost cost);
 
-// Takes a candidate for the word and searches on; returns 0 once the
-// search is to stop.
-int tryCandidate(Search* search, size_t best, int candidate, const Key* key, Cost cost, Cost slack)
+// Takes a candidate for the word and searches on, the other words' sets cut
+// to what slack leaves them; returns 0 once the search is to stop.
+int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, Cost cost, Cost slack)
 {
     const Puzzle* puzzle = search->puzzle;
     const CipherWord& word = puzzle->words[best];
     const Candidates& group = groupOf(search, word);
     size_t k = word.distinct.size();
     Key chosenKey = *key;
-    keyAssign(&chosenKey, word.distinct.data(), group.shapes.data() + static_cast<size_t>(candidate) * k,
-        static_cast<int>(k));
-    search->chosen[best] = candidate;
+    keyAssign(&chosenKey, word.distinct.data(), group.shapes.data() + candidate * k, static_cast<int>(k));
+    search->chosen[best] = static_cast<int>(candidate);
     size_t mark = search->trail.size();
     size_t top = search->top;
     int dead = 0;
-    for (size_t w = 0; w < puzzle->words.size() && !dead; ++w) {
-        // a word that shares no letter with this one keeps its list
+    for (size_t w = 0; w < puzzle->words.size() && !dead && search->stopped == 0; ++w) {
+        // a word that shares no letter with this one keeps its set
         if (search->chosen[w] != OPEN || (puzzle->words[w].letterBits & word.letterBits) == 0) {
             continue;
         }
         const CipherWord& other = puzzle->words[w];
         Span span = search->spans[w];
-        Cost most = mostOf(search, other, span, slack);
-        // a long list is filtered when its word is searched, not at every step
-        span = span.end - span.begin > EAGER_SIZE ? cutSpan(search, other, span, most)
-                                                  : filterWord(search, other, span, &chosenKey, most);
-        setSpan(search, w, span);
-        dead = search->options->strict && search->spans[w].begin == search->spans[w].end;
+        setSpan(search, w, filterWord(search, other, span, &chosenKey, mostOf(search, other, span, slack)));
+        dead = search->options->strict && search->spans[w].count == 0;
     }
     int goOn = search->stopped == 0 && (dead || descend(search, &chosenKey, cost));
     restore(search, mark, top);
@@ -337,7 +352,6 @@ int descend(Search* search, const Key* key, Cost cost)
         return 0;
     }
     const Puzzle* puzzle = search->puzzle;
-    int strict = search->options->strict;
     // the least each open word can add, and the most constrained word:
     // fewest candidates per letter it would give, so that a long word goes
     // before a short one with a few candidates less; a word whose letters
@@ -353,15 +367,8 @@ int descend(Search* search, const Key* key, Cost cost)
             continue;
         }
         const CipherWord& word = puzzle->words[w];
-        Span span = search->spans[w];
-        size_t size = span.end - span.begin;
-        Cost least = leastOf(search, word, span);
-        if (span.seen != key->taken && least < NO_COST) {
-            // a list not filtered since: its first candidate that fits
-            Cost fit = firstFit(search, word, span, key);
-            least = strict ? fit : std::min(fit, word.outside * word.occurrences);
-            size = fit < NO_COST ? size : 0;
-        }
+        size_t size = search->spans[w].count;
+        Cost least = leastOf(search, word, search->spans[w]);
         if (least >= NO_COST) {
             return 1; // strict, and no candidate left
         }
@@ -398,12 +405,12 @@ int descend(Search* search, const Key* key, Cost cost)
         setSpan(search, chosen, filterWord(search, word, span, key, mostOf(search, word, span, slack)));
     }
     Span span = search->spans[chosen];
-    Cost outside = strict ? NO_COST : word.outside * word.occurrences;
+    Cost outside = search->options->strict ? NO_COST : word.outside * word.occurrences;
     int goOn = search->stopped == 0;
     // the options cheapest first: the candidates, and the outside among them
-    for (size_t i = span.begin; goOn && (i < span.end || outside < NO_COST);) {
-        int candidate = i < span.end ? search->arena[i].candidate : -1;
-        Cost option = candidate >= 0 ? group.costs[static_cast<size_t>(candidate)] * word.occurrences : NO_COST;
+    size_t at = span.count > 0 ? span.first : span.limit;
+    while (goOn && (at < span.limit || outside < NO_COST)) {
+        Cost option = at < span.limit ? group.costs[at] * word.occurrences : NO_COST;
         int takeOutside = outside <= option;
         option = takeOutside ? outside : option;
         limit = passLimit(search);
@@ -415,11 +422,19 @@ int descend(Search* search, const Key* key, Cost cost)
             outside = NO_COST;
             search->chosen[chosen] = OUTSIDE;
             goOn = descend(search, key, cost + option);
-        } else {
-            goOn = tryCandidate(search, chosen, candidate, key, cost + option,
-                limit >= NO_COST ? NO_COST : limit - (cost + option + rest));
-            ++i;
+            continue;
         }
+        goOn = tryCandidate(search, chosen, at, key, cost + option, limit - (cost + option + rest));
+        // the next candidate: the next bit set
+        const uint64_t* arena = search->arena.get();
+        size_t next = at + 1;
+        size_t i = next / 64;
+        size_t end = wordsFor(span.limit);
+        uint64_t word64 = i < end ? arena[span.offset + i] & (~uint64_t { 0 } << (next % 64)) : 0;
+        while (word64 == 0 && ++i < end) {
+            word64 = arena[span.offset + i];
+        }
+        at = word64 != 0 ? i * 64 + static_cast<size_t>(__builtin_ctzll(word64)) : span.limit;
     }
     search->chosen[chosen] = OPEN;
     restore(search, mark, top);
@@ -448,29 +463,36 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
 {
     search->puzzle = puzzle;
     search->options = options;
+    search->stopped = 0;
+    search->indexBytes = 0;
     size_t total = 0;
     for (const Candidates& group : puzzle->groups) {
-        total += group.costs.size();
+        total += wordsFor(group.costs.size());
+        GroupIndex index;
+        index.letterAt.resize(static_cast<size_t>(patternLength(group.n)) * 26);
+        index.holding.resize(26);
+        search->indexes.push_back(std::move(index));
     }
     size_t count = puzzle->words.size();
-    // a depth keeps at most every candidate once
+    // a depth keeps at most every set once
     size_t wanted = total * (count + 2);
-    size_t most = ARENA_BYTES / sizeof(Entry);
+    size_t most = ARENA_BYTES / sizeof(uint64_t);
     search->arenaSize = std::max(total * 2, std::min(wanted, most));
-    search->arena.reset(new Entry[search->arenaSize]);
+    search->arena.reset(new uint64_t[search->arenaSize]);
     search->top = 0;
-    std::vector<size_t> bases;
+    std::vector<Span> bases;
     for (const Candidates& group : puzzle->groups) {
-        bases.push_back(search->top);
-        for (size_t i = 0; i < group.costs.size(); ++i) {
-            search->arena[search->top++] = { group.masks[i], static_cast<int>(i) };
+        size_t size = group.costs.size();
+        Span base = { search->top, size, size, 0, 0 };
+        for (size_t i = 0; i < wordsFor(size); ++i) {
+            size_t bits = std::min<size_t>(64, size - i * 64);
+            search->arena[search->top++] = bits == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << bits) - 1;
         }
+        bases.push_back(base);
     }
     search->rootSpans.clear();
     for (const CipherWord& word : puzzle->words) {
-        size_t base = bases[static_cast<size_t>(word.group)];
-        Span span = { base, base + groupOf(search, word).costs.size(), 0 };
-        search->stopped = 0;
+        Span span = bases[static_cast<size_t>(word.group)];
         if (puzzle->known.taken != 0) {
             span = filterWord(search, word, span, &puzzle->known);
         }
@@ -479,7 +501,6 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     search->rootTop = search->top;
     search->anyPrinted = 0;
     search->nodes = 0;
-    search->stopped = 0;
     auto bound = std::chrono::duration<double>(options->seconds);
     search->deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(bound);
 }
@@ -550,8 +571,9 @@ void puzzleSetCandidates(Candidates* group, const std::string& listWords, const 
         order[i] = static_cast<int>(i);
     }
     auto inBytes = [&listWords, n](int a, int b) {
-        return std::memcmp(listWords.data() + static_cast<size_t>(a) * n, listWords.data() + static_cast<size_t>(b) * n,
-                   n) < 0;
+        return std::memcmp(
+                   listWords.data() + static_cast<size_t>(a) * n, listWords.data() + static_cast<size_t>(b) * n, n)
+            < 0;
     };
     std::stable_sort(order.begin(), order.end(), [&costs, &inBytes](int a, int b) {
         Cost ca = costs[static_cast<size_t>(a)];
@@ -583,7 +605,8 @@ void puzzleSetCandidates(Candidates* group, const std::string& listWords, const 
     }
     std::sort(group->byWord.begin(), group->byWord.end(), [group, n](int a, int b) {
         return std::memcmp(group->plain.data() + static_cast<size_t>(a) * n,
-                   group->plain.data() + static_cast<size_t>(b) * n, n) < 0;
+                   group->plain.data() + static_cast<size_t>(b) * n, n)
+            < 0;
     });
 }
 
@@ -600,7 +623,7 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     if (search.found.empty() && search.stopped == 0) {
         return;
     }
-    Solution fallback = search.found.empty() ? Solution{ NO_COST, std::string() } : search.found.front();
+    Solution fallback = search.found.empty() ? Solution { NO_COST, std::string() } : search.found.front();
     // the root's lower bound: a pass that searches nothing leaves the root
     search.stopped = 0;
     runPass(&search, -1, 1, 0);
@@ -610,7 +633,6 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
         size_t wanted = static_cast<size_t>(options->limit - result->printed);
         size_t capacity = std::min(wanted + 1, mostFound);
         runPass(&search, bound, capacity, 0);
-        if (getenv("ORVANE_DEBUG")) fprintf(stderr, "pass bound %lld found %zu nodes %ld left %lld\n", (long long)bound, search.found.size(), search.nodes, (long long)search.leftBest);
         size_t shown = std::min(search.found.size(), wanted);
         for (size_t i = 0; i < shown; ++i) {
             print(&search, search.found[i], result);
