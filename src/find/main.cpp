@@ -366,7 +366,7 @@ int solve(const Options* options, int count, char** texts)
     if (!(options->frequencies != nullptr ? freqLoadFile(&table, options->frequencies) : freqLoadBuiltin(&table))) {
         return FIND_ERROR;
     }
-    puzzleFromText(&puzzle);
+    puzzleFromText(&puzzle, &table);
     if (!readCandidates(&puzzle, options->dir, &table)) {
         return FIND_ERROR;
     }

@@ -5,10 +5,12 @@
 
 namespace {
 
-// What leaving a word outside the lists costs, in nats: a base and a part
-// per letter, as a long word is more often a name or a rare word than a
-// short one is. Tuned on quotations with and without their authors.
-constexpr double OUTSIDE_BASE = 16.0;
+// What leaving a word outside the lists costs, in nats, beyond a list word
+// the table lacks: a base and a part per letter, as a long word is more
+// often a name or a rare word than a short one is. Tuned on quotations with
+// and without their authors, against the built-in table (whose floor costs
+// 18.4 nats).
+constexpr double OUTSIDE_BASE = -2.4;
 constexpr double OUTSIDE_PER_LETTER = 1.0;
 
 // How much rarer "WORD'S" is than WORD, in nats.
@@ -52,7 +54,8 @@ Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix
     return toCost(nats);
 }
 
-Cost scoreOutside(int n)
+Cost scoreOutside(const FrequencyTable* table, int n)
 {
-    return toCost(OUTSIDE_BASE + OUTSIDE_PER_LETTER * n);
+    double floor = -std::log(FREQ_FLOOR / table->total);
+    return toCost(floor + OUTSIDE_BASE + OUTSIDE_PER_LETTER * n);
 }

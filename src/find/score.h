@@ -22,8 +22,8 @@ constexpr Cost COST_SCALE = 1000;
 Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix);
 
 // The cost of leaving a cipher word of n letters outside the lists: more
-// than a common word's, less than two rare words'.
-Cost scoreOutside(int n);
+// than a common word's, less than two rare words', whatever the table's size.
+Cost scoreOutside(const FrequencyTable* table, int n);
 
 // The count given to a list word the table lacks.
 constexpr double FREQ_FLOOR = 0.5;

@@ -262,27 +262,27 @@ int isCandidate(const Candidates& group, const std::string& word)
         && std::memcmp(group.plain.data() + static_cast<size_t>(*at) * word.size(), word.data(), word.size()) == 0;
 }
 
+// Whether the key spells the whole word, and so a candidate of it: left
+// outside, it would show the line of the solution that takes the candidate.
+int spellsCandidate(Search* search, size_t w, const Key* key)
+{
+    const CipherWord& word = search->puzzle->words[w];
+    search->spelled.clear();
+    for (char cipher : word.letters) {
+        char plain = key->plainOf[cipher - 'A'];
+        if (plain == 0) {
+            return 0;
+        }
+        search->spelled += plain;
+    }
+    return isCandidate(groupOf(search, word), search->spelled);
+}
+
 // A whole solution: kept when it comes after the last printed and is among
 // the best of the pass.
 void leaf(Search* search, const Key* key, Cost cost)
 {
     const Puzzle* puzzle = search->puzzle;
-    for (size_t w = 0; w < puzzle->words.size(); ++w) {
-        if (search->chosen[w] != OUTSIDE) {
-            continue;
-        }
-        const CipherWord& word = puzzle->words[w];
-        search->spelled.clear();
-        for (char cipher : word.letters) {
-            search->spelled += key->plainOf[cipher - 'A'];
-        }
-        // spelled whole by the other words, it is the line of a solution
-        // that takes it from the lists
-        if (std::strlen(search->spelled.c_str()) == word.letters.size()
-            && isCandidate(groupOf(search, word), search->spelled)) {
-            return;
-        }
-    }
     Solution solution = { cost, std::string() };
     textShow(&puzzle->text, key, &solution.line);
     if (search->anyPrinted && !before(search->last, solution)) {
@@ -328,7 +328,11 @@ int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, 
     int dead = 0;
     for (size_t w = 0; w < puzzle->words.size() && !dead && search->stopped == 0; ++w) {
         // a word that shares no letter with this one keeps its set
-        if (search->chosen[w] != OPEN || (puzzle->words[w].letterBits & word.letterBits) == 0) {
+        if ((puzzle->words[w].letterBits & word.letterBits) == 0) {
+            continue;
+        }
+        if (search->chosen[w] != OPEN) {
+            dead = search->chosen[w] == OUTSIDE && spellsCandidate(search, w, &chosenKey);
             continue;
         }
         const CipherWord& other = puzzle->words[w];
@@ -421,7 +425,7 @@ int descend(Search* search, const Key* key, Cost cost)
         if (takeOutside) {
             outside = NO_COST;
             search->chosen[chosen] = OUTSIDE;
-            goOn = descend(search, key, cost + option);
+            goOn = spellsCandidate(search, chosen, key) || descend(search, key, cost + option);
             continue;
         }
         goOn = tryCandidate(search, chosen, at, key, cost + option, limit - (cost + option + rest));
@@ -473,11 +477,15 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
         index.holding.resize(26);
         search->indexes.push_back(std::move(index));
     }
+    size_t perDepth = 0;
+    for (const CipherWord& word : puzzle->words) {
+        perDepth += wordsFor(groupOf(search, word).costs.size());
+    }
     size_t count = puzzle->words.size();
-    // a depth keeps at most every set once
-    size_t wanted = total * (count + 2);
+    // the groups, and per depth each word's set and that of the word searched
+    size_t wanted = total + 2 * perDepth * (count + 1);
     size_t most = ARENA_BYTES / sizeof(uint64_t);
-    search->arenaSize = std::max(total * 2, std::min(wanted, most));
+    search->arenaSize = std::max(total + perDepth, std::min(wanted, most));
     search->arena.reset(new uint64_t[search->arenaSize]);
     search->top = 0;
     std::vector<Span> bases;
@@ -518,7 +526,7 @@ void print(Search* search, const Solution& solution, SolveResult* result)
 
 } // namespace
 
-void puzzleFromText(Puzzle* puzzle)
+void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
 {
     std::map<std::string, size_t> seen;
     std::map<std::string, size_t> groups;
@@ -542,7 +550,7 @@ void puzzleFromText(Puzzle* puzzle)
         }
         word.occurrences = 1;
         int n = static_cast<int>(word.letters.size());
-        word.outside = scoreOutside(n);
+        word.outside = scoreOutside(table, n);
         char pattern[PATTERN_SIZE];
         patternOfLength(word.letters.data(), n, pattern);
         std::string groupName = std::string(pattern) + '\'' + std::to_string(word.suffix);

@@ -43,8 +43,9 @@ struct Puzzle {
 };
 
 // Makes the distinct words of the text and a group for each pattern and
-// suffix; the groups are left without candidates.
-void puzzleFromText(Puzzle* puzzle);
+// suffix, the table setting the cost of leaving a word outside the lists;
+// the groups are left without candidates.
+void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 
 // Sets a group's candidates from the words of the lists with its pattern,
 // given as listFind gives them, scored by the table.

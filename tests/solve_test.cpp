@@ -1,0 +1,218 @@
+#include "frequencies.h"
+#include "pattern.h"
+#include "score.h"
+#include "solve.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Ranked {
+    Cost cost;
+    std::string line;
+    bool operator<(const Ranked& other) const
+    {
+        return cost < other.cost || (cost == other.cost && line < other.line);
+    }
+};
+
+// Every solution of the puzzle by brute force, best first: each word takes
+// each candidate of its group or, unless strict, stays outside.
+std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
+{
+    std::vector<Ranked> all;
+    size_t count = puzzle.words.size();
+    std::vector<size_t> choice(count, 0); // 0: outside; i + 1: candidate i
+    for (;;) {
+        Key key = puzzle.known;
+        bool fits = true;
+        Cost cost = 0;
+        for (size_t w = 0; w < count && fits; ++w) {
+            const CipherWord& word = puzzle.words[w];
+            const Candidates& group = puzzle.groups[static_cast<size_t>(word.group)];
+            if (choice[w] == 0) {
+                fits = !strict;
+                cost += word.outside * word.occurrences;
+                continue;
+            }
+            size_t n = word.letters.size();
+            const char* plain = group.plain.data() + (choice[w] - 1) * n;
+            fits = keyFits(&key, word.letters.data(), plain, static_cast<int>(n));
+            if (fits) {
+                keyAssign(&key, word.letters.data(), plain, static_cast<int>(n));
+                cost += group.costs[choice[w] - 1] * word.occurrences;
+            }
+        }
+        // a word outside that the others spell whole as a candidate
+        for (size_t w = 0; w < count && fits; ++w) {
+            const CipherWord& word = puzzle.words[w];
+            const Candidates& group = puzzle.groups[static_cast<size_t>(word.group)];
+            std::string spelled;
+            for (char c : word.letters) {
+                spelled += key.plainOf[c - 'A'] != 0 ? key.plainOf[c - 'A'] : '?';
+            }
+            for (size_t i = 0; choice[w] == 0 && i < group.costs.size(); ++i) {
+                fits = fits && group.plain.compare(i * spelled.size(), spelled.size(), spelled) != 0;
+            }
+        }
+        if (fits) {
+            Ranked solution = { cost, std::string() };
+            textShow(&puzzle.text, &key, &solution.line);
+            all.push_back(solution);
+        }
+        size_t w = 0;
+        while (w < count && ++choice[w] > puzzle.groups[static_cast<size_t>(puzzle.words[w].group)].costs.size()) {
+            choice[w++] = 0;
+        }
+        if (w == count) {
+            break;
+        }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    SolveOptions options = { limit, 100, strict, out };
+    puzzleSolve(&puzzle, &options, result);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+std::string randomWord(std::mt19937* random, size_t length, int alphabet)
+{
+    std::string word;
+    for (size_t i = 0; i < length; ++i) {
+        word += static_cast<char>('A' + (*random)() % static_cast<unsigned>(alphabet));
+    }
+    return word;
+}
+
+// A puzzle of a few words from a small list over few letters, so that
+// patterns are shared and keys collide, enciphered by a random key; some
+// of its words are in no list, and some letters may be known.
+void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table)
+{
+    std::mt19937 random(seed);
+    std::set<std::string> list;
+    std::string counts;
+    for (int i = 0; i < 40; ++i) {
+        std::string word = randomWord(&random, 2 + random() % 3, 6);
+        list.insert(word);
+        // some list words are missing from the table, and take its floor
+        if (random() % 4 != 0) {
+            counts += word + " " + std::to_string(1 + random() % 50) + "\n";
+        }
+    }
+    ASSERT_TRUE(freqLoadText(table, "test", counts.data(), counts.size()));
+    std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::shuffle(alphabet.begin(), alphabet.end(), random);
+    std::vector<std::string> words(list.begin(), list.end());
+    std::string text;
+    size_t count = 2 + random() % 3;
+    for (size_t i = 0; i < count; ++i) {
+        std::string plain = random() % 5 == 0 ? randomWord(&random, 3, 26) : words[random() % words.size()];
+        for (char& c : plain) {
+            c = alphabet[static_cast<size_t>(c - 'A')];
+        }
+        text += (i > 0 ? (random() % 2 ? " " : "-") : "") + plain;
+    }
+    ASSERT_TRUE(textAdd(&puzzle->text, text.data(), text.size()));
+    keyClear(&puzzle->known);
+    if (random() % 3 == 0) {
+        char cipher = puzzle->text.words[0].letters[0];
+        char plain = static_cast<char>('A' + (std::find(alphabet.begin(), alphabet.end(), cipher) - alphabet.begin()));
+        std::string pair = std::string(1, cipher) + "=" + plain;
+        ASSERT_TRUE(keyParse(&puzzle->known, pair.c_str()));
+    }
+    puzzleFromText(puzzle, table);
+    for (Candidates& group : puzzle->groups) {
+        std::string groupWords;
+        for (const std::string& word : list) {
+            char pattern[PATTERN_SIZE];
+            if (static_cast<int>(word.size()) == group.n &&
+                (patternOfLength(word.data(), group.n, pattern), group.pattern == pattern)) {
+                groupWords += word;
+            }
+        }
+        puzzleSetCandidates(&group, groupWords, table);
+    }
+}
+
+TEST(Solve, GivesEverySolutionBestFirstAsABruteForceModelDoes)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        for (int strict = 0; strict <= 1; ++strict) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (strict ? " strict" : ""));
+            Puzzle puzzle;
+            FrequencyTable table;
+            randomPuzzle(seed, &puzzle, &table);
+            std::vector<Ranked> model = modelSolutions(puzzle, strict);
+            std::string expected;
+            for (const Ranked& solution : model) {
+                expected += solution.line + "\n";
+            }
+            SolveResult result;
+            EXPECT_EQ(solveToText(puzzle, 100000, strict, &result), expected) << puzzle.text.shown;
+            EXPECT_EQ(result.printed, static_cast<long>(model.size()));
+            EXPECT_EQ(result.proven, result.printed);
+            EXPECT_EQ(result.more, 0);
+            EXPECT_EQ(result.stopped, 0);
+            // a limit cuts the same order short, and says there is more
+            if (model.size() > 2) {
+                std::string firstTwo = model[0].line + "\n" + model[1].line + "\n";
+                EXPECT_EQ(solveToText(puzzle, 2, strict, &result), firstTwo);
+                EXPECT_EQ(result.more, 1);
+            }
+        }
+    }
+}
+
+TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
+{
+    // thirteen two-letter words of 26 letters, each pair of them reversed:
+    // a puzzle without a good answer, which a tiny bound cuts short
+    std::string text = "AB CD EF GH IJ KL MN OP QR ST UV WX YZ BA DC FE HG JI LK NM PO RQ TS VU XW ZY";
+    std::string list;
+    for (char a = 'A'; a <= 'Z'; ++a) {
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            list += a != b ? std::string{ a, b } : "";
+        }
+    }
+    FrequencyTable table;
+    std::string counts = "AB 5\n";
+    ASSERT_TRUE(freqLoadText(&table, "test", counts.data(), counts.size()));
+    Puzzle puzzle;
+    ASSERT_TRUE(textAdd(&puzzle.text, text.data(), text.size()));
+    keyClear(&puzzle.known);
+    puzzleFromText(&puzzle, &table);
+    puzzleSetCandidates(&puzzle.groups[0], list, &table);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    SolveOptions options = { 5, 0.05, 0, out };
+    SolveResult result;
+    puzzleSolve(&puzzle, &options, &result);
+    std::fclose(out);
+    std::free(buffer);
+    EXPECT_EQ(result.stopped, 1) << result.printed << " " << result.proven;
+    EXPECT_GE(result.printed, 1);
+    EXPECT_LT(result.proven, result.printed);
+}
+
+} // namespace
