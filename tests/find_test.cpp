@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <unistd.h>
@@ -73,48 +74,118 @@ TEST_F(Find, LooksUpInTheDirectoryItIsGiven)
     removeScratch(other);
 }
 
-TEST_F(Find, SolvesACryptogramWithEverySolution)
+TEST_F(Find, StrictlySolvesACryptogramWithEverySolution)
 {
     // ABC CBA: a word and its reverse, which only DOG and GOD are here
     const FindCase cases[] = {
-        { "every solution", { "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", 0 },
-        { "text in several arguments, with non-letters", { "--solve", "a.b,c", "  c-b-a  " }, "DOG GOD\nGOD DOG\n", 0 },
-        { "a repeated cipher word repeats its plain word", { "--solve", "abc cba abc" }, "DOG GOD DOG\nGOD DOG GOD\n",
+        { "every solution", { "--strict", "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", 0 },
+        { "text in several arguments, with non-letters", { "--strict", "--solve", "a.b,c", "  c.b.a  " },
+            "D.O,G G.O.D\n"
+            "G.O,D D.O.G\n",
             0 },
-        { "known letters", { "-k", "a=g", "--solve", "abc cba" }, "GOD DOG\n", 0 },
-        { "text from standard input", { "--solve" }, "DOG GOD\nGOD DOG\n", 0, "abc\ncba\n" },
+        // GOD is the commoner, and counts twice
+        { "a repeated cipher word repeats its plain word", { "--strict", "--solve", "abc cba abc" },
+            "GOD DOG GOD\nDOG GOD DOG\n", 0 },
+        { "known letters", { "-k", "a=g", "--strict", "--solve", "abc cba" }, "GOD DOG\n", 0 },
+        { "text from standard input, one line per solution", { "--strict", "--solve" }, "DOG GOD\nGOD DOG\n", 0,
+            "abc\n  cba\n" },
         // one-to-one: THE and TEA share T, so X and Q cannot both be T
         // and so not CAT CAT or DOG DOG
-        { "two cipher letters never share a plain letter", { "--solve", "abc dbc" }, "CAT EAT\nEAT CAT\n", 0 },
-        { "a longer text", { "--solve", "xyzx xyw wzx zxw xwz" }, "THAT THE EAT ATE TEA\n", 0 },
-        { "no solution", { "--solve", "abc abd" }, "", 1 },
-        { "a word with no candidate", { "--solve", "aab cba" }, "", 1 },
+        { "two cipher letters never share a plain letter", { "--strict", "--solve", "abc dbc" }, "CAT EAT\nEAT CAT\n",
+            0 },
+        { "a longer text", { "--strict", "--solve", "xyzx xyw wzx zxw xwz" }, "THAT THE EAT ATE TEA\n", 0 },
+        { "no solution", { "--strict", "--solve", "abc abd" }, "", 1 },
+        { "a word with no candidate", { "--strict", "--solve", "aab cba" }, "", 1 },
+        { "a length without a list", { "--strict", "--solve", "abc abcdefgh" }, "", 1 },
     };
     for (const FindCase& c : cases) {
         check(c);
     }
 }
 
-TEST_F(Find, PrintsAtMostTheLimitAndSaysWhenThereAreMore)
+// Counts of the fixture's words, most common first.
+const std::string COUNTS = "the 100\nand 80\nthat 60\nthis 55\ncat 50\ndog 40\ngod 30\neat 20\ntea 10\n"
+                           "hello 9\nnoon 8\nworld 7\ndeed 6\nate 5\nsees 4\nact 2\npeep 1\n";
+
+TEST_F(Find, RanksSolutionsByTheWordCountsLikeliestFirst)
 {
-    struct LimitCase {
-        std::vector<std::string> args;
-        std::string out;
-        std::string err;
-    };
-    const std::string more = "orvane-find: stopped after 1 solutions; there are more (-n sets how many)\n";
-    const LimitCase cases[] = {
-        { { "-n", "1", "--solve", "abc cba" }, "DOG GOD\n", more },
-        { { "--limit=2", "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", "" },
-        { { "-n", "5", "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", "" },
-    };
-    for (const LimitCase& c : cases) {
-        SCOPED_TRACE(c.args[1]);
-        RunResult run = runFind(dir, c.args);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, 0);
+    writeFile(dir + "/counts.txt", COUNTS);
+    // as `sort | uniq -c` writes them: the count first
+    std::string uniq;
+    for (size_t at = 0; at < COUNTS.size();) {
+        size_t space = COUNTS.find(' ', at);
+        size_t feed = COUNTS.find('\n', space);
+        uniq += "     " + COUNTS.substr(space + 1, feed - space - 1) + " " + COUNTS.substr(at, space - at) + "\n";
+        at = feed + 1;
     }
+    writeFile(dir + "/uniq.txt", uniq);
+    const std::string byCount = "THE\nAND\nCAT\nDOG\nGOD\nEAT\nTEA\nATE\nACT\n";
+    const FindCase cases[] = {
+        { "a common word before a rare one", { "-f", "counts.txt", "--strict", "--solve", "xyz" }, byCount, 0 },
+        { "counts before the words", { "--frequencies=uniq.txt", "--strict", "--solve", "xyz" }, byCount, 0 },
+        { "a word the table lacks comes last", { "-f", "counts.txt", "--strict", "--solve", "abca" }, "THAT\n", 0 },
+        { "the likeliest first, and -n keeps its meaning", { "-f", "counts.txt", "-n", "2", "--solve", "xyyx" },
+            "NOON\nDEED\n", 0 },
+        // equal costs go in byte order
+        { "ties in byte order", { "-f", "counts.txt", "--strict", "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", 0 },
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult run = runFind(dir, c.args, { .input = c.input });
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+TEST_F(Find, ShowsTheTextAsItWasWritten)
+{
+    // each letter moved on by one: "Hello world" -- that dog-god, and the cat!
+    const FindCase cases[] = {
+        { "punctuation, dashes and hyphens kept",
+            { "-n", "1", "--solve", "\"Ifmmp xpsme\" -- uibu eph-hpe, boe uif dbu!" },
+            "\"HELLO WORLD\" -- THAT DOG-GOD, AND THE CAT!\n", 0 },
+        { "a multi-line text on one line", { "-n", "1", "--solve" }, "HELLO WORLD, THAT DOG.\n", 0,
+            "  Ifmmp\n\n xpsme,\tuibu\n eph.\n" },
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult run = runFind(dir, c.args, { .input = c.input });
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+TEST(FindOutside, LeavesANameOutsideRatherThanTakeAStringOfRareWords)
+{
+    // HELLO WORLD JOHN, each letter moved on by one. JOHN is no list word;
+    // MOHR fits it only if WORLD is WOXLD: two words that the counts lack
+    std::string dir = makeScratch();
+    writeFile(dir + "/words.txt", "hello\nworld\nwoxld\nmohr\n");
+    writeFile(dir + "/counts.txt", "hello 100\nworld 50\n");
+    ASSERT_EQ(runOrvane(dir, { "words.txt" }).status, 0);
+    RunResult best = runFind(dir, { "-f", "counts.txt", "-n", "1", "--solve", "IFMMP XPSME KPIO" });
+    EXPECT_EQ(best.out, "HELLO WORLD ?OH?\n");
+    EXPECT_EQ(best.status, 0);
+    RunResult strict = runFind(dir, { "-f", "counts.txt", "--strict", "--solve", "IFMMP XPSME KPIO" });
+    EXPECT_EQ(strict.out, "HELLO WOXLD MOHR\n");
+    EXPECT_EQ(strict.err, "");
+    // a length without a list is a word outside the lists
+    RunResult longer = runFind(dir, { "-f", "counts.txt", "-n", "1", "--solve", "IFMMP XPSME KPIOTPO" });
+    EXPECT_EQ(longer.out, "HELLO WORLD ?OH??O?\n");
+    EXPECT_EQ(longer.status, 0);
+    removeScratch(dir);
+}
+
+TEST(FindOutside, TakesAnApostropheForTheContractionItMarks)
+{
+    std::string dir = makeScratch();
+    writeFile(dir + "/words.txt", "don't\nwhat\ntell\nhe\nsaid\n");
+    writeFile(dir + "/counts.txt", "what 100\ndont 10\ntell 10\nhe 10\nsaid 10\n");
+    ASSERT_EQ(runOrvane(dir, { "words.txt" }).status, 0);
+    RunResult run = runFind(dir, { "-f", "counts.txt", "-n", "1", "--solve", "\"QEB'Y YHSS,\" MH XRVQ." });
+    EXPECT_EQ(run.out, "\"DON'T TELL,\" HE SAID.\n");
+    EXPECT_EQ(run.status, 0);
+    removeScratch(dir);
 }
 
 TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
@@ -126,13 +197,31 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     };
     const std::string tryHelp = "Try 'orvane-find --help' for more information.\n";
     const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
-                              "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] --solve [TEXT...]\n";
-    makeEntries(dir, { { "bad", "<dir>" } });
+                              "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE] [-t SECONDS] [--strict]\n"
+                              "                   --solve [TEXT...]\n";
+    makeEntries(dir, { { "bad", "<dir>" }, { "empty", "<dir>" }, { "bad.txt", "the 3\nthe\n" }, { "none.txt", "\n" } });
     writeFile(dir + "/bad/4.wl", "4-1221\nDEED\n4-12 34\nNOON\n");
     const ErrorCase cases[] = {
         { "a missing list", { "abcdefghi" }, "orvane-find: no list ./9.wl; 'orvane WORDLIST' run in . makes it\n" },
-        { "a missing list when solving", { "--solve", "abc abcdefghi" },
-            "orvane-find: no list ./9.wl; 'orvane WORDLIST' run in . makes it\n" },
+        { "a directory without lists when solving", { "-d", "empty", "--solve", "abc abcdefghi" },
+            "orvane-find: no list empty/3.wl; 'orvane WORDLIST' run in empty makes it\n" },
+        { "a missing frequency file", { "-f", "nowhere.txt", "--solve", "abc" },
+            "orvane-find: cannot open nowhere.txt: No such file or directory\n" },
+        { "a malformed line in the frequency file", { "-f", "bad.txt", "--solve", "abc" },
+            "orvane-find: bad.txt:2: not a word and its count\n" },
+        { "a frequency file without counts", { "-f", "none.txt", "--solve", "abc" },
+            "orvane-find: none.txt has no word with a count above 0\n" },
+        { "a time limit that is no number", { "-t", "soon", "--solve", "abc" },
+            "orvane-find: the time limit 'soon' is not a number of seconds above 0\n" },
+        { "a time limit of 0", { "--time-limit=0", "--solve", "abc" },
+            "orvane-find: the time limit '0' is not a number of seconds above 0\n" },
+        { "a time limit without end", { "-t", "inf", "--solve", "abc" },
+            "orvane-find: the time limit 'inf' is not a number of seconds above 0\n" },
+        { "a time limit without --solve", { "-t", "3", "abc" }, "orvane-find: -t bounds the time of --solve\n" },
+        { "a frequency file without --solve", { "-f", "words.txt", "abc" },
+            "orvane-find: -f sets the word counts of --solve\n" },
+        { "--strict without --solve", { "--strict", "abc" },
+            "orvane-find: --strict restricts the solutions of --solve\n" },
         { "a missing directory", { "-d", "nowhere", "abc" },
             "orvane-find: cannot read the directory nowhere: No such file or directory\n" },
         { "a file as the directory", { "-d", "words.txt", "abc" },
@@ -179,6 +268,14 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     }
 }
 
+TEST_F(Find, RefusesATextTooLongToBeACryptogram)
+{
+    RunResult run = runFind(dir, { "--solve" }, { .input = std::string(1100000, 'a') });
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "orvane-find: the text is longer than 1024 KiB; a cryptogram is a few lines\n");
+    EXPECT_EQ(run.status, 2);
+}
+
 TEST_F(Find, AnswersHelpAndVersion)
 {
     RunResult help = runFind(dir, { "--help" });
@@ -211,21 +308,27 @@ std::string manyWords()
     return list;
 }
 
-TEST(FindSearch, StreamsSolutionsOfAHugeSearchAndStopsAtAnInterrupt)
+TEST(FindSearch, AHugeSearchEndsAtItsTimeLimitOrAtAnInterrupt)
 {
     std::string dir = makeScratch();
     writeFile(dir + "/words.txt", manyWords());
     ASSERT_EQ(runOrvane(dir, { "words.txt" }).status, 0);
-    StartedRun run = startFind(dir, { "-n", "1000000000", "--solve", "abcde fghij klmno pqrst uvwxy" });
-    // the first solutions come while the search goes on
-    char c = 0;
-    int lines = 0;
-    while (lines < 3 && read(run.outFd, &c, 1) == 1) {
-        lines += c == '\n';
-    }
-    EXPECT_EQ(lines, 3);
-    kill(run.pid, SIGINT);
-    RunResult result = finishRun(&run);
+    // billions of solutions of one cost, to be put in byte order
+    const std::vector<std::string> huge = { "--solve", "abcde fghij klmno pqrst uvwxy" };
+    std::vector<std::string> bounded = { "-t", "0.3", "-n", "3" };
+    bounded.insert(bounded.end(), huge.begin(), huge.end());
+    RunResult run = runFind(dir, bounded);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+    EXPECT_EQ(run.err,
+        "orvane-find: stopped at the time limit (-t 0.3): these are the best solutions found, not proven best\n");
+    // and Ctrl-C stops it at once
+    std::vector<std::string> endless = { "-t", "1000", "-n", "1000000000" };
+    endless.insert(endless.end(), huge.begin(), huge.end());
+    StartedRun started = startFind(dir, endless);
+    usleep(300 * 1000);
+    kill(started.pid, SIGINT);
+    RunResult result = finishRun(&started);
     EXPECT_EQ(result.status, 128 + SIGINT);
     removeScratch(dir);
 }

@@ -116,7 +116,8 @@ TEST(Frequencies, TheBuiltInTableCountsCommonContractionsAsCommonWords)
             ++space;
         }
         ASSERT_GT(freqCount(&table, text + at, space - at), 0) << std::string(text + at, space - at);
-        at = static_cast<size_t>(static_cast<const char*>(std::memchr(text + at, '\n', table.sortedSize - at)) - text) + 1;
+        at = static_cast<size_t>(static_cast<const char*>(std::memchr(text + at, '\n', table.sortedSize - at)) - text)
+            + 1;
     }
 }
 

@@ -49,7 +49,8 @@ TEST(LineReader, SplitsLikeABoundedRead)
         // line feeds at the ends of and just past a 16-byte window
         { "abcdefghijklmno\nx\n", 20, { "abcdefghijklmno\n", "x\n" } },
         { "abcdefghijklmnop\ny", 20, { "abcdefghijklmnop\n", "y" } },
-        { "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n", 20, { "a\n", "b\n", "c\n", "d\n", "e\n", "f\n", "g\n", "h\n", "i\n", "j\n" } },
+        { "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n", 20,
+            { "a\n", "b\n", "c\n", "d\n", "e\n", "f\n", "g\n", "h\n", "i\n", "j\n" } },
         { "abcdefghijklmnopqrstuvwxy\nz\n", 20, { "abcdefghijklmnopqrst", "uvwxy\n", "z\n" } },
         { "abcdefghijklmnopqrst\n", 20, { "abcdefghijklmnopqrst", "\n" } },
     };

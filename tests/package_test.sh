@@ -18,7 +18,7 @@ dpkg-deb -f "$deb" Depends | grep -qw coreutils || fail "no dependency on coreut
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for path in usr/bin/orvane usr/bin/orvane-find usr/share/man/man1/orvane.1 usr/share/man/man1/orvane-find.1 \
-    usr/share/doc/orvane/README.md; do
+    usr/share/doc/orvane/README.md usr/share/doc/orvane/LICENSE usr/share/doc/orvane/copyright; do
     [[ -f $root/$path ]] || fail "package lacks $path"
 done
 # the support library is not part of the program's package
@@ -36,7 +36,10 @@ grep -q '^Sorting \.\.\.\.\.\.\.\.$' "$scratch/run/console.txt" || fail "batch c
 
 find=$root/usr/bin/orvane-find
 [[ $("$find" -d "$scratch/run" xyyx) == $'DEED\nNOON' ]] || fail "orvane-find lookup"
-[[ $("$find" -d "$scratch/run" --solve 'xyyx abca') == $'DEED THAT\nNOON THAT' ]] || fail "orvane-find solve"
+[[ $("$find" -d "$scratch/run" --strict --solve 'xyyx abca') == $'NOON THAT\nDEED THAT' ]] || fail "orvane-find solve"
+# the built-in frequency table ranks; a word in no list is left outside
+[[ $("$find" -d "$scratch/run" -n 1 --solve 'XYYX, ABCA-QRS!') == 'NOON, THAT-???!' ]] || fail "orvane-find ranked solve"
+grep -q 'License: ISC' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the table's licence"
 [[ $("$find" --version) == "orvane-find $version" ]] || fail "orvane-find version"
 
 for page in "$root"/usr/share/man/man1/orvane.1 "$root"/usr/share/man/man1/orvane-find.1; do
@@ -49,7 +52,7 @@ done
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for path in bin/orvane bin/orvane-find share/man/man1/orvane.1 share/man/man1/orvane-find.1 \
-    share/doc/orvane/README.md; do
+    share/doc/orvane/README.md share/doc/orvane/copyright; do
     [[ -f $scratch/prefix/$path ]] || fail "cmake --install lacks $path"
 done
 [[ -e $scratch/prefix/lib || -e $scratch/prefix/include ]] && fail "support library installed unasked"

@@ -145,8 +145,8 @@ void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table)
         std::string groupWords;
         for (const std::string& word : list) {
             char pattern[PATTERN_SIZE];
-            if (static_cast<int>(word.size()) == group.n &&
-                (patternOfLength(word.data(), group.n, pattern), group.pattern == pattern)) {
+            if (static_cast<int>(word.size()) == group.n
+                && (patternOfLength(word.data(), group.n, pattern), group.pattern == pattern)) {
                 groupWords += word;
             }
         }
@@ -191,7 +191,7 @@ TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
     std::string list;
     for (char a = 'A'; a <= 'Z'; ++a) {
         for (char b = 'A'; b <= 'Z'; ++b) {
-            list += a != b ? std::string{ a, b } : "";
+            list += a != b ? std::string { a, b } : "";
         }
     }
     FrequencyTable table;

@@ -29,7 +29,13 @@ TEST(Text, SplitsAtSpacesHyphensAndDashesAndKeepsTheRest)
         { "white space as one space", { "  ab \t cd\n\nef  " }, "ab cd ef", { "AB", "CD", "EF" } },
         { "pieces joined by a space", { "ab", " cd ", "ef" }, "ab cd ef", { "AB", "CD", "EF" } },
         { "hyphens split words", { "self-made co-op" }, "self-made co-op", { "SELF", "MADE", "CO", "OP" } },
-        { "dashes too, ASCII and Unicode", { "a -- b\xE2\x80\x94" "c\xE2\x80\x93" "d" }, "a -- b\xE2\x80\x94" "c\xE2\x80\x93" "d",
+        { "dashes too, ASCII and Unicode",
+            { "a -- b\xE2\x80\x94"
+              "c\xE2\x80\x93"
+              "d" },
+            "a -- b\xE2\x80\x94"
+            "c\xE2\x80\x93"
+            "d",
             { "A", "B", "C", "D" } },
         { "punctuation stays, apart from the letters", { "\"Hi,\" (me)." }, "\"Hi,\" (me).", { "HI", "ME" } },
         { "a clitic after an apostrophe", { "don't we'll o'brien 'tis" }, "don't we'll o'brien 'tis",
