@@ -14,7 +14,8 @@ extern "C" const char orvaneEnglishEnd[];
 
 namespace {
 
-// A line of a frequency file is a word and a number; a longer one is no such line.
+// A line of a frequency file is a word and a number; one of this many
+// characters or more is no such line.
 constexpr size_t FREQ_LINE_LIMIT = 4096;
 
 enum LineResult { LINE_ADDED, LINE_SKIPPED, LINE_MALFORMED };
@@ -268,7 +269,8 @@ int freqLoadText(FrequencyTable* table, const char* name, const char* text, size
         const char* feed = static_cast<const char*>(std::memchr(text + start, '\n', size - start));
         size_t end = feed != nullptr ? static_cast<size_t>(feed - text) + 1 : size;
         ++lineNumber;
-        if (end - start > FREQ_LINE_LIMIT || addLine(table, text + start, end - start) == LINE_MALFORMED) {
+        size_t characters = end - start - (feed != nullptr);
+        if (characters >= FREQ_LINE_LIMIT || addLine(table, text + start, end - start) == LINE_MALFORMED) {
             reportMalformed(name, lineNumber);
             return 0;
         }
