@@ -93,11 +93,11 @@ while IFS= read -r line; do
     [[ -z $line || $line == \#* ]] && continue
     number=$((number + 1))
     dir=$work/american
-    read -r first _ _ < <("$timer" "$runs" "$find" -d "$dir" -n 1 --solve "$line" 2>/dev/null)
-    read -r _ all count < <("$timer" "$runs" "$find" -d "$dir" -n 101 --solve "$line" 2>/dev/null)
+    read -r first _ _ < <("$timer" "$runs" "$find" -d "$dir" -n 1 --strict --solve "$line" 2>/dev/null)
+    read -r _ all count < <("$timer" "$runs" "$find" -d "$dir" -n 101 --strict --solve "$line" 2>/dev/null)
     found=-
     if ((count <= 100)); then
-        solutions=$("$find" -d "$dir" -n 101 --solve "$line")
+        solutions=$("$find" -d "$dir" -n 101 --strict --solve "$line")
         grep -qx "$(echo "$plain" | tr 'a-z' 'A-Z' | tr -cd 'A-Z ')" <<<"$solutions" && found=yes || found=NO
     else
         count=">100" all=-

@@ -67,10 +67,10 @@ def run(solver, lists, cipher):
     started = time.monotonic()
     try:
         done = subprocess.run([solver, "-d", lists, "-n", "20", "--solve", cipher], capture_output=True, text=True,
-                              timeout=60)
+                              timeout=20)
         out, status = done.stdout, done.returncode
     except subprocess.TimeoutExpired as stopped:
-        out, status = (stopped.stdout or b"").decode(), -1
+        out, status = (stopped.stdout or b"").decode() if isinstance(stopped.stdout, bytes) else (stopped.stdout or ""), -1
     return time.monotonic() - started, status, out.splitlines()
 
 
