@@ -274,6 +274,16 @@ TEST_F(Find, RefusesATextTooLongToBeACryptogram)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "orvane-find: the text is longer than 1024 KiB; a cryptogram is a few lines\n");
     EXPECT_EQ(run.status, 2);
+    // a word of every two letters and of every three, less one
+    std::string words;
+    for (char a = 'a'; a <= 'z'; ++a) {
+        for (char b = 'a'; b <= 'z'; ++b) {
+            words += std::string { a, b } + " " + std::string { a, b, 'q' } + " ";
+        }
+    }
+    run = runFind(dir, { "--solve" }, { .input = words.substr(3) });
+    EXPECT_EQ(run.err, "orvane-find: the text has 1351 different words; at most 1000 can be solved\n");
+    EXPECT_EQ(run.status, 2);
 }
 
 TEST_F(Find, AnswersHelpAndVersion)

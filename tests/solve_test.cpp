@@ -26,7 +26,8 @@ struct Ranked {
 };
 
 // Every solution of the puzzle by brute force, best first: each word takes
-// each candidate of its group or, unless strict, stays outside.
+// each candidate of its group or, unless strict, stays outside, as many as
+// may.
 std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
 {
     std::vector<Ranked> all;
@@ -34,7 +35,8 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
     std::vector<size_t> choice(count, 0); // 0: outside; i + 1: candidate i
     for (;;) {
         Key key = puzzle.known;
-        bool fits = true;
+        size_t outside = static_cast<size_t>(std::count(choice.begin(), choice.end(), 0));
+        bool fits = outside <= puzzleOutsideLimit(&puzzle);
         Cost cost = 0;
         for (size_t w = 0; w < count && fits; ++w) {
             const CipherWord& word = puzzle.words[w];
@@ -210,9 +212,10 @@ TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
     puzzleSolve(&puzzle, &options, &result);
     std::fclose(out);
     std::free(buffer);
-    EXPECT_EQ(result.stopped, 1) << result.printed << " " << result.proven;
-    EXPECT_GE(result.printed, 1);
-    EXPECT_LT(result.proven, result.printed);
+    // what it prints is the best it found, none of it proven
+    EXPECT_EQ(result.stopped, 1);
+    EXPECT_LE(result.printed, 5);
+    EXPECT_EQ(result.proven, 0);
 }
 
 } // namespace

@@ -31,6 +31,8 @@ constexpr double DEFAULT_SECONDS = 10;
 constexpr double MOST_SECONDS = 1e9;
 // A cryptogram is a few lines; a longer text would only fill memory.
 constexpr size_t MOST_TEXT = size_t { 1 } << 20;
+// The search goes a step deeper per distinct word, on the stack.
+constexpr size_t MOST_WORDS = 1000;
 
 struct Options {
     const char* dir;
@@ -367,6 +369,11 @@ int solve(const Options* options, int count, char** texts)
         return FIND_ERROR;
     }
     puzzleFromText(&puzzle, &table);
+    if (puzzle.words.size() > MOST_WORDS) {
+        std::fprintf(stderr, "orvane-find: the text has %zu different words; at most %zu can be solved\n",
+            puzzle.words.size(), MOST_WORDS);
+        return FIND_ERROR;
+    }
     if (!readCandidates(&puzzle, options->dir, &table)) {
         return FIND_ERROR;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -15,14 +16,23 @@ constexpr int OPEN = -1;
 constexpr int OUTSIDE = -2;
 constexpr Cost NO_COST = std::numeric_limits<Cost>::max() / 4;
 // How far the first pass past the bound of the root reaches, in thousandths
-// of a nat; each pass reaches half as far again as the one before, so that
-// the passes cost a few times the last one.
+// of a nat (see nextStep for the others), and the least a pass reaches past
+// the one before.
 constexpr Cost FIRST_STEP = 2 * COST_SCALE;
+constexpr Cost MIN_STEP = COST_SCALE / 2;
+constexpr double PASS_GROWTH = 4;
+// Words a solution may leave outside the lists: two, and one more per
+// twenty different words of the text. The ways to leave a few common words
+// outside would otherwise outnumber the solutions worth showing.
+constexpr size_t OUTSIDE_BASE = 2;
+constexpr size_t OUTSIDE_PER_WORDS = 20;
 // Bytes that the candidate sets of a search, their letter indexes and the
 // lines of a pass may take: the search stays under 100 MiB whatever the text.
 constexpr size_t ARENA_BYTES = size_t { 40 } << 20;
 constexpr size_t INDEX_BYTES = size_t { 24 } << 20;
 constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
+// A step puts back what it changed from a trail, which has a bound of its own.
+constexpr size_t TRAIL_SIZE = (size_t { 8 } << 20) / 48;
 
 // The candidates of one word at one node, as bits by candidate number in a
 // range of the search's arena: a filter is a few ANDs per 64 candidates.
@@ -32,7 +42,7 @@ constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
 // candidates come cheapest first, a set may leave out the dearest: it
 // holds candidates below limit only.
 struct Span {
-    size_t offset; // of its first 64 bits in the arena
+    size_t offset; // bits c to c + 63 are at offset + c / 64 in the arena (wrapping)
     size_t limit;
     size_t count; // candidates in it
     size_t first; // the cheapest, when count > 0
@@ -105,6 +115,7 @@ struct Search {
     long nodes;
     std::chrono::steady_clock::time_point deadline;
     int stopped; // 1 by the time bound, 2 by the memory bound
+    size_t outsideLeft; // words that may still be left outside the lists
     std::string spelled;
 };
 
@@ -125,7 +136,7 @@ void leave(Search* search, Cost least)
 Cost leastOf(const Search* search, const CipherWord& word, Span span)
 {
     Cost least = span.count > 0 ? groupOf(search, word).costs[span.first] * word.occurrences : NO_COST;
-    return search->options->strict ? least : std::min(least, word.outside * word.occurrences);
+    return search->outsideLeft == 0 ? least : std::min(least, word.outside * word.occurrences);
 }
 
 // What a candidate of the word may cost at most below a node whose lower
@@ -146,6 +157,12 @@ const uint64_t* indexOf(Search* search, const CipherWord& word, size_t place, ch
     size_t k = word.distinct.size();
     size_t count = group.costs.size();
     size_t p = static_cast<size_t>(letter - 'A');
+    if (index.holding.empty()) {
+        // made for the groups a search reaches only: a text may have thousands
+        index.letterAt.resize(k * 26);
+        index.holding.resize(26);
+        search->indexBytes += (k + 1) * 26 * sizeof(std::vector<uint64_t>);
+    }
     std::vector<uint64_t>& bits = place < k ? index.letterAt[place * 26 + p] : index.holding[p];
     if (bits.empty() && count > 0) {
         search->indexBytes += wordsFor(count) * sizeof(uint64_t);
@@ -239,6 +256,9 @@ Span filterWord(Search* search, const CipherWord& word, Span from, const Key* ke
 
 void setSpan(Search* search, size_t w, Span span)
 {
+    if (search->trail.size() >= TRAIL_SIZE) {
+        search->stopped = 2;
+    }
     search->trail.push_back({ w, search->spans[w] });
     search->spans[w] = span;
 }
@@ -338,7 +358,7 @@ int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, 
         const CipherWord& other = puzzle->words[w];
         Span span = search->spans[w];
         setSpan(search, w, filterWord(search, other, span, &chosenKey, mostOf(search, other, span, slack)));
-        dead = search->options->strict && search->spans[w].count == 0;
+        dead = search->outsideLeft == 0 && search->spans[w].count == 0;
     }
     int goOn = search->stopped == 0 && (dead || descend(search, &chosenKey, cost));
     restore(search, mark, top);
@@ -374,7 +394,7 @@ int descend(Search* search, const Key* key, Cost cost)
         size_t size = search->spans[w].count;
         Cost least = leastOf(search, word, search->spans[w]);
         if (least >= NO_COST) {
-            return 1; // strict, and no candidate left
+            return 1; // no candidate left, and no word may be left outside
         }
         rest += least;
         size_t open = 0;
@@ -409,7 +429,7 @@ int descend(Search* search, const Key* key, Cost cost)
         setSpan(search, chosen, filterWord(search, word, span, key, mostOf(search, word, span, slack)));
     }
     Span span = search->spans[chosen];
-    Cost outside = search->options->strict ? NO_COST : word.outside * word.occurrences;
+    Cost outside = search->outsideLeft == 0 ? NO_COST : word.outside * word.occurrences;
     int goOn = search->stopped == 0;
     // the options cheapest first: the candidates, and the outside among them
     size_t at = span.count > 0 ? span.first : span.limit;
@@ -425,7 +445,9 @@ int descend(Search* search, const Key* key, Cost cost)
         if (takeOutside) {
             outside = NO_COST;
             search->chosen[chosen] = OUTSIDE;
+            --search->outsideLeft;
             goOn = spellsCandidate(search, chosen, key) || descend(search, key, cost + option);
+            ++search->outsideLeft;
             continue;
         }
         goOn = tryCandidate(search, chosen, at, key, cost + option, limit - (cost + option + rest));
@@ -459,6 +481,7 @@ void runPass(Search* search, Cost bound, size_t capacity, int firstOnly)
     search->trail.clear();
     search->top = search->rootTop;
     search->chosen.assign(search->puzzle->words.size(), OPEN);
+    search->outsideLeft = search->options->strict ? 0 : puzzleOutsideLimit(search->puzzle);
     descend(search, &search->puzzle->known, 0);
     std::sort_heap(search->found.begin(), search->found.end(), before);
 }
@@ -472,11 +495,8 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     size_t total = 0;
     for (const Candidates& group : puzzle->groups) {
         total += wordsFor(group.costs.size());
-        GroupIndex index;
-        index.letterAt.resize(static_cast<size_t>(patternLength(group.n)) * 26);
-        index.holding.resize(26);
-        search->indexes.push_back(std::move(index));
     }
+    search->indexes.assign(puzzle->groups.size(), GroupIndex());
     size_t perDepth = 0;
     for (const CipherWord& word : puzzle->words) {
         perDepth += wordsFor(groupOf(search, word).costs.size());
@@ -511,6 +531,22 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     search->nodes = 0;
     auto bound = std::chrono::duration<double>(options->seconds);
     search->deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(bound);
+}
+
+// How far the next pass reaches past this one: half as far again as this
+// one did, or, once the passes grow fast, as far as makes the next about
+// PASS_GROWTH times this one, since the nodes within a bound grow about
+// exponentially with it.
+Cost nextStep(Cost step, long lastNodes, long nodes, Cost reach)
+{
+    Cost next = step + step / 2;
+    if (lastNodes > 0 && nodes > 2 * lastNodes && reach > 0) {
+        double perCost
+            = std::log(static_cast<double>(nodes) / static_cast<double>(lastNodes)) / static_cast<double>(reach);
+        Cost grown = static_cast<Cost>(std::log(PASS_GROWTH) / perCost);
+        next = std::max(MIN_STEP, std::min(next, grown));
+    }
+    return next;
 }
 
 void print(Search* search, const Solution& solution, SolveResult* result)
@@ -618,6 +654,11 @@ void puzzleSetCandidates(Candidates* group, const std::string& listWords, const 
     });
 }
 
+size_t puzzleOutsideLimit(const Puzzle* puzzle)
+{
+    return OUTSIDE_BASE + puzzle->words.size() / OUTSIDE_PER_WORDS;
+}
+
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
 {
     *result = { 0, 0, 0, 0 };
@@ -637,10 +678,14 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     runPass(&search, -1, 1, 0);
     Cost bound = search.leftBest;
     Cost step = FIRST_STEP;
+    long lastNodes = 0;
+    Cost lastBound = bound;
     while (search.stopped == 0) {
         size_t wanted = static_cast<size_t>(options->limit - result->printed);
         size_t capacity = std::min(wanted + 1, mostFound);
+        long nodes = search.nodes;
         runPass(&search, bound, capacity, 0);
+        nodes = search.nodes - nodes;
         size_t shown = std::min(search.found.size(), wanted);
         for (size_t i = 0; i < shown; ++i) {
             print(&search, search.found[i], result);
@@ -671,8 +716,10 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
         if (search.leftBest == NO_COST) {
             break; // every solution has been printed
         }
+        step = nextStep(step, lastNodes, nodes, bound - lastBound);
+        lastNodes = nodes;
+        lastBound = bound;
         bound = std::max(search.leftBest, bound + step);
-        step += step / 2;
     }
     result->stopped = search.stopped;
 }

@@ -76,3 +76,6 @@ struct SolveResult {
 // other solution's. When the time bound ends the search, the best found
 // are printed, and result->proven tells how many of them are proven.
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result);
+
+// How many words a solution may leave outside the lists, unless strict.
+size_t puzzleOutsideLimit(const Puzzle* puzzle);
