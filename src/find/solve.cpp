@@ -231,6 +231,11 @@ Span filterWord(Search* search, const CipherWord& word, Span from, const Key* ke
     size_t last = 0;
     for (size_t i = start; i < words; ++i) {
         uint64_t bits = arena[from.offset + i];
+        // a sparse set reads the indexes only where it has candidates
+        if (bits == 0) {
+            out[kept.offset + i] = 0;
+            continue;
+        }
         for (size_t a = 0; a < alls; ++a) {
             bits &= all[a][i];
         }
