@@ -31,6 +31,8 @@ TEST(Frequencies, ReadsAWordAndItsCountInEitherOrder)
         { "tabs, CR LF and no last line feed", "the\t10\r\n5\tand", { { "THE", 10 }, { "AND", 5 } }, 15 },
         { "words normalised as orvane does, and added up", "Don't 3\ndont 4\nDON'T 1\n", { { "DONT", 8 } }, 8 },
         { "a decimal count", "the 2.5\n", { { "THE", 2.5 } }, 2.5 },
+        { "a long fraction", "the 8" + std::string(54, '0') + "." + std::string(300, '0') + "1\n", { { "THE", 8e54 } },
+            8e54 },
         // uniq -c counts the empty lines between two non-letters
         { "blank lines and counts of no word are skipped", "\n  3 \n   \nthe 1\n7 '\n", { { "THE", 1 } }, 1 },
         { "a count of 0 is no count", "the 0\nand 2\n", { { "THE", 0 }, { "AND", 2 } }, 2 },

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The built-in table, data/english.freq, placed in the program by english.cpp.
@@ -26,28 +27,35 @@ int isBlank(char c)
 }
 
 // The field as a count, or -1 when it is none: digits, with a decimal
-// fraction or none, so that neither "1e5" nor "inf" passes for one.
+// fraction or none, so that neither "1e5" nor "inf" passes for one. A
+// field is shorter than a line.
 double countOf(const char* field, size_t size)
 {
-    double value = 0;
-    double scale = 0;
+    double whole = 0;
     size_t digits = 0;
+    size_t points = 0;
     for (size_t i = 0; i < size; ++i) {
         char c = field[i];
         if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
-            scale *= 10;
+            whole = whole * 10 + (c - '0');
             ++digits;
-        } else if (c == '.' && scale == 0) {
-            scale = 1;
+        } else if (c == '.') {
+            ++points;
         } else {
             return -1;
         }
     }
-    if (digits == 0) {
+    if (digits == 0 || points > 1) {
         return -1;
     }
-    return scale > 1 ? value / scale : value;
+    // a whole number of up to 15 digits is exact as it is summed
+    if (points == 0 && size <= 15) {
+        return whole;
+    }
+    char number[FREQ_LINE_LIMIT + 1];
+    std::memcpy(number, field, size);
+    number[size] = '\0';
+    return std::strtod(number, nullptr);
 }
 
 LineResult addLine(FrequencyTable* table, const char* line, size_t size)
