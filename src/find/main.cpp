@@ -106,7 +106,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->frequencies = nullptr;
     options->seconds = DEFAULT_SECONDS;
     options->strict = 0;
-    // a solving option without --solve: its letter, to name it
+    // the last option given that only --solve takes, as the message names it
     const char* solvingOption = nullptr;
     int option = 0;
     *status = FIND_ERROR;
