@@ -140,6 +140,11 @@ TEST(Score, RanksWordsByTheirCounts)
     // outside the lists: dearer than a common word, cheaper than two rare ones
     EXPECT_GT(scoreOutside(&table, 3), scoreWord(&table, "THY", 3, 0));
     EXPECT_LT(scoreOutside(&table, 8), 2 * scoreWord(&table, "TWO", 3, 0));
+    // no cost below 0, whatever the table
+    FrequencyTable tiny;
+    ASSERT_TRUE(freqLoadText(&tiny, "tiny", "a 0.25\n", 7));
+    EXPECT_EQ(scoreWord(&tiny, "B", 1, 0), 0);
+    EXPECT_EQ(scoreOutside(&tiny, 1), 0);
 }
 
 } // namespace

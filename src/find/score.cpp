@@ -51,11 +51,15 @@ Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix
             nats = possessive < nats ? possessive : nats;
         }
     }
-    return toCost(nats);
+    // the floor of a table whose counts are all below it is above its total
+    return toCost(nats > 0 ? nats : 0);
 }
 
 Cost scoreOutside(const FrequencyTable* table, int n)
 {
     double floor = -std::log(FREQ_FLOOR / table->total);
-    return toCost(floor + OUTSIDE_BASE + OUTSIDE_PER_LETTER * n);
+    // no cost is below 0, as no probability is above 1, even in a table of
+    // a word or two
+    double nats = floor + OUTSIDE_BASE + OUTSIDE_PER_LETTER * n;
+    return toCost(nats > 0 ? nats : 0);
 }

@@ -337,6 +337,20 @@ Cost passLimit(const Search* search)
 
 int descend(Search* search, const Key* key, Cost cost);
 
+// How many candidates of the word's set a node could still afford, at most:
+// those no dearer than its least and the node's slack.
+size_t affordable(const Search* search, const CipherWord& word, Span span, Cost least, Cost slack)
+{
+    if (span.count == 0 || slack >= NO_COST) {
+        return span.count;
+    }
+    const std::vector<Cost>& costs = groupOf(search, word).costs;
+    auto first = costs.begin() + static_cast<std::ptrdiff_t>(span.first);
+    size_t cheap
+        = static_cast<size_t>(std::upper_bound(first, costs.end(), (least + slack) / word.occurrences) - first);
+    return std::min(span.count, cheap);
+}
+
 // Takes a candidate for the word and searches on, the other words' sets cut
 // to what slack leaves them; returns 0 once the search is to stop.
 int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, Cost cost, Cost slack)
@@ -381,39 +395,21 @@ int descend(Search* search, const Key* key, Cost cost)
         return 0;
     }
     const Puzzle* puzzle = search->puzzle;
-    // the least each open word can add, and the most constrained word:
-    // fewest candidates per letter it would give, so that a long word goes
-    // before a short one with a few candidates less; a word whose letters
-    // are all given is a mere check, and one without candidates has only
-    // the outside, so they go first
+    // the least each open word can add
     Cost rest = 0;
-    int best = -1;
-    size_t bestSize = 0;
-    size_t bestOpen = 0;
-    Cost bestLeast = 0;
+    size_t openWords = 0;
     for (size_t w = 0; w < puzzle->words.size(); ++w) {
         if (search->chosen[w] != OPEN) {
             continue;
         }
-        const CipherWord& word = puzzle->words[w];
-        size_t size = search->spans[w].count;
-        Cost least = leastOf(search, word, search->spans[w]);
+        Cost least = leastOf(search, puzzle->words[w], search->spans[w]);
         if (least >= NO_COST) {
             return 1; // no candidate left, and no word may be left outside
         }
         rest += least;
-        size_t open = 0;
-        for (char letter : word.distinct) {
-            open += key->plainOf[letter - 'A'] == 0;
-        }
-        if (best < 0 || (bestSize > 0 && bestOpen > 0 && (open == 0 || size * bestOpen < bestSize * open))) {
-            best = static_cast<int>(w);
-            bestSize = size;
-            bestOpen = open;
-            bestLeast = least;
-        }
+        ++openWords;
     }
-    if (best < 0) {
+    if (openWords == 0) {
         leaf(search, key, cost);
         return !search->done;
     }
@@ -423,8 +419,36 @@ int descend(Search* search, const Key* key, Cost cost)
         return 1;
     }
     Cost slack = limit >= NO_COST ? NO_COST : limit - (cost + rest);
+    // the most constrained word: fewest candidates it can still afford per
+    // letter it would give, so that a long word goes before a short one
+    // with a few candidates less; a word whose letters are all given is a
+    // mere check, and one without candidates has only the outside, so they
+    // go first
+    size_t best = puzzle->words.size();
+    size_t bestSize = 0;
+    size_t bestOpen = 0;
+    Cost bestLeast = 0;
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        if (search->chosen[w] != OPEN) {
+            continue;
+        }
+        const CipherWord& word = puzzle->words[w];
+        Cost least = leastOf(search, word, search->spans[w]);
+        size_t size = affordable(search, word, search->spans[w], least, slack);
+        size_t open = 0;
+        for (char letter : word.distinct) {
+            open += key->plainOf[letter - 'A'] == 0;
+        }
+        if (best == puzzle->words.size()
+            || (bestSize > 0 && bestOpen > 0 && (open == 0 || size * bestOpen < bestSize * open))) {
+            best = w;
+            bestSize = size;
+            bestOpen = open;
+            bestLeast = least;
+        }
+    }
     rest -= bestLeast;
-    size_t chosen = static_cast<size_t>(best);
+    size_t chosen = best;
     const CipherWord& word = puzzle->words[chosen];
     const Candidates& group = groupOf(search, word);
     size_t mark = search->trail.size();
@@ -680,7 +704,7 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     Solution fallback = search.found.empty() ? Solution { NO_COST, std::string() } : search.found.front();
     // the root's lower bound: a pass that searches nothing leaves the root
     search.stopped = 0;
-    runPass(&search, -1, 1, 0);
+    runPass(&search, -NO_COST, 1, 0);
     Cost bound = search.leftBest;
     Cost step = FIRST_STEP;
     long lastNodes = 0;
