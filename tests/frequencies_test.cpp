@@ -65,6 +65,8 @@ TEST(Frequencies, ReportsAMalformedLineWithItsNumber)
         { "the 1\nand 2\n" + std::string(5000, 'x') + " 3\n", "orvane-find: test:3: not a word and its count\n" },
         { "", "orvane-find: test has no word with a count above 0\n" },
         { "3 ...\nthe 0\n", "orvane-find: test has no word with a count above 0\n" },
+        { "the 1" + std::string(308, '0') + "\nand 1" + std::string(308, '0') + "\n",
+            "orvane-find: test: the counts add up to more than a number can hold\n" },
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

@@ -176,7 +176,7 @@ int finishTable(FrequencyTable* table, const char* name)
     auto before = [&words](const FrequencyEntry& a, const FrequencyEntry& b) {
         return compareWords(words, a, words.data() + b.offset, b.length) < 0;
     };
-    // the built-in table comes sorted
+    // a table written in byte order, as sort writes one, needs no sorting
     if (!std::is_sorted(table->entries.begin(), table->entries.end(), before)) {
         std::stable_sort(table->entries.begin(), table->entries.end(), before);
     }
@@ -190,8 +190,12 @@ int finishTable(FrequencyTable* table, const char* name)
         table->total += entry.count;
     }
     table->entries.resize(kept);
-    if (kept == 0 || !std::isfinite(table->total)) {
+    if (kept == 0) {
         std::fprintf(stderr, "orvane-find: %s has no word with a count above 0\n", name);
+        return 0;
+    }
+    if (!std::isfinite(table->total)) {
+        std::fprintf(stderr, "orvane-find: %s: the counts add up to more than a number can hold\n", name);
         return 0;
     }
     return 1;
