@@ -78,14 +78,14 @@ int textAdd(CipherText* text, const char* source, size_t size)
 {
     size_t from = text->shown.size();
     for (size_t i = 0; i < size; ++i) {
-        if (!isSpace(source[i])) {
-            if (i > 0 && isSpace(source[i - 1]) && !text->shown.empty()) {
-                text->shown += ' ';
-            } else if (i == 0 && !text->shown.empty()) {
-                text->shown += ' ';
-            }
-            text->shown += source[i];
+        if (isSpace(source[i])) {
+            continue;
         }
+        // a run of white space, or the join of two pieces, is one space
+        if ((i == 0 || isSpace(source[i - 1])) && !text->shown.empty()) {
+            text->shown += ' ';
+        }
+        text->shown += source[i];
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text->shown.data());
     size_t start = from;
