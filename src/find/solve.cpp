@@ -729,10 +729,9 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
         if (result->printed == options->limit) {
             if (search.found.size() > shown) {
                 result->more = 1;
-            } else if (!options->strict) {
-                // any node left can be completed by leaving words outside
-                result->more = search.leftBest < NO_COST;
             } else if (search.leftBest < NO_COST) {
+                // a node left may have no whole solution: look for one, and
+                // say nothing of more if the time bound comes first
                 runPass(&search, NO_COST, 1, 1);
                 result->more = !search.found.empty();
                 search.stopped = 0;
