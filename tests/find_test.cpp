@@ -35,13 +35,19 @@ protected:
         removeScratch(dir);
     }
 
-    void check(const FindCase& c)
+    // The case's output and status; returns what it wrote on standard error.
+    std::string checkOutput(const FindCase& c)
     {
         SCOPED_TRACE(c.name);
         RunResult run = runFind(dir, c.args, { .input = c.input });
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "");
+        return run.err;
+    }
+
+    void check(const FindCase& c)
+    {
+        EXPECT_EQ(checkOutput(c), "") << c.name;
     }
 
     std::string dir;
@@ -129,11 +135,9 @@ TEST_F(Find, RanksSolutionsByTheWordCountsLikeliestFirst)
         // equal costs go in byte order
         { "ties in byte order", { "-f", "counts.txt", "--strict", "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", 0 },
     };
+    // solving without --strict says on standard error that there are more
     for (const FindCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunResult run = runFind(dir, c.args, { .input = c.input });
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.status, c.status);
+        checkOutput(c);
     }
 }
 
@@ -147,11 +151,9 @@ TEST_F(Find, ShowsTheTextAsItWasWritten)
         { "a multi-line text on one line", { "-n", "1", "--solve" }, "HELLO WORLD, THAT DOG.\n", 0,
             "  Ifmmp\n\n xpsme,\tuibu\n eph.\n" },
     };
+    // solving without --strict says on standard error that there are more
     for (const FindCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunResult run = runFind(dir, c.args, { .input = c.input });
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.status, c.status);
+        checkOutput(c);
     }
 }
 
