@@ -104,6 +104,7 @@ struct Search {
     std::vector<Span> spans; // by word, at the node being searched
     std::vector<Saved> trail;
     std::vector<int> chosen; // by word: a candidate, OPEN or OUTSIDE
+    std::vector<Cost> leasts; // by open word, at the node being searched until it recurses
     Cost bound;
     Cost leftBest; // least lower bound of a node left for exceeding bound
     std::vector<Solution> found; // a max-heap by before, at most capacity
@@ -406,6 +407,7 @@ int descend(Search* search, const Key* key, Cost cost)
         if (least >= NO_COST) {
             return 1; // no candidate left, and no word may be left outside
         }
+        search->leasts[w] = least;
         rest += least;
         ++openWords;
     }
@@ -433,7 +435,7 @@ int descend(Search* search, const Key* key, Cost cost)
             continue;
         }
         const CipherWord& word = puzzle->words[w];
-        Cost least = leastOf(search, word, search->spans[w]);
+        Cost least = search->leasts[w];
         size_t size = affordable(search, word, search->spans[w], least, slack);
         size_t open = 0;
         for (char letter : word.distinct) {
@@ -510,6 +512,7 @@ void runPass(Search* search, Cost bound, size_t capacity, int firstOnly)
     search->trail.clear();
     search->top = search->rootTop;
     search->chosen.assign(search->puzzle->words.size(), OPEN);
+    search->leasts.assign(search->puzzle->words.size(), 0);
     search->outsideLeft = search->options->strict ? 0 : puzzleOutsideLimit(search->puzzle);
     descend(search, &search->puzzle->known, 0);
     std::sort_heap(search->found.begin(), search->found.end(), before);
