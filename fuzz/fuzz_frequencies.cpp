@@ -57,7 +57,11 @@ bool model(const std::string& text, std::map<std::string, double>* counts)
         }
         bool countFirst = isCount(fields[0]);
         std::string word;
+        // as orvane normalises a line: a zero byte ends the word
         for (char c : fields[countFirst ? 1 : 0]) {
+            if (c == '\0') {
+                break;
+            }
             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
                 word += static_cast<char>(c & ~0x20);
             }

@@ -1,6 +1,7 @@
 #include "frequencies.h"
 
 #include "lines.h"
+#include "pattern.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,14 +98,11 @@ LineResult addLine(FrequencyTable* table, const char* line, size_t size)
     const char* word = fields[1 - numberAt];
     size_t wordSize = sizes[1 - numberAt];
     size_t offset = table->words.size();
-    table->words.resize(offset + wordSize);
-    char* out = table->words.data() + offset;
-    for (size_t i = 0; i < wordSize; ++i) {
-        char c = word[i];
-        *out = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        out += *out >= 'A' && *out <= 'Z';
-    }
-    size_t letters = static_cast<size_t>(out - (table->words.data() + offset));
+    // normalised as orvane normalises a line, in place at the end of words
+    table->words.resize(offset + wordSize + 1);
+    std::memcpy(table->words.data() + offset, word, wordSize);
+    table->words[offset + wordSize] = '\0';
+    size_t letters = static_cast<size_t>(normalisedLength(table->words.data() + offset));
     table->words.resize(offset + letters);
     if (letters == 0 || !(value > 0) || !std::isfinite(value)) {
         return LINE_SKIPPED;
