@@ -83,12 +83,12 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
     return all;
 }
 
-std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result)
+std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result, double seconds = 100)
 {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, 100, strict, out };
+    SolveOptions options = { limit, seconds, strict, out };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);
@@ -204,14 +204,8 @@ TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
     keyClear(&puzzle.known);
     puzzleFromText(&puzzle, &table);
     puzzleSetCandidates(&puzzle.groups[0], list, &table);
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { 5, 0.05, 0, out };
     SolveResult result;
-    puzzleSolve(&puzzle, &options, &result);
-    std::fclose(out);
-    std::free(buffer);
+    solveToText(puzzle, 5, 0, &result, 0.05);
     // what it prints is the best it found, none of it proven
     EXPECT_EQ(result.stopped, 1);
     EXPECT_LE(result.printed, 5);
