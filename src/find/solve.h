@@ -1,55 +1,9 @@
 #pragma once
 
-#include "frequencies.h"
-#include "key.h"
-#include "score.h"
-#include "text.h"
+#include "puzzle.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
-#include <string>
-#include <vector>
-
-// The list words that the cipher words of one pattern and one suffix may
-// stand for, cheapest first (ties in byte order of the words).
-struct Candidates {
-    int n; // letters of each
-    int suffix; // as TextWord's
-    std::string pattern;
-    std::string plain; // n letters each
-    std::string shapes; // per candidate, its letters at the first places of its pattern's symbols
-    std::vector<uint32_t> masks; // per candidate, its letters as bits
-    std::vector<Cost> costs; // per candidate, scoreWord's
-    std::vector<int> byWord; // candidate numbers in byte order of their words
-};
-
-// One distinct word of a cipher text: its letters and suffix. The same
-// letters with another suffix make another word, which the key must map alike.
-struct CipherWord {
-    std::string letters;
-    int suffix;
-    std::string distinct; // its distinct letters, in order of first appearance
-    uint32_t letterBits; // the same as bits
-    int group; // its Candidates in the puzzle
-    int occurrences; // in the text; each costs the solution its word's cost
-    Cost outside; // what leaving it outside the lists costs, per occurrence
-};
-
-struct Puzzle {
-    CipherText text;
-    std::vector<CipherWord> words;
-    std::vector<Candidates> groups;
-    Key known;
-};
-
-// Makes the distinct words of the text and a group for each pattern and
-// suffix, the table setting the cost of leaving a word outside the lists;
-// the groups are left without candidates.
-void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
-
-// Sets a group's candidates from the words of the lists with its pattern,
-// given as listFind gives them, scored by the table.
-void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table);
 
 struct SolveOptions {
     long limit; // solutions to print, 1 or more
