@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,6 +32,30 @@ const std::string CHOOSY_SORT = "#!/bin/sh\ninput=$(cat)\ncase \"$input\" in 2-*
                                 "[ -z \"$input\" ] || printf '%s\\n' \"$input\" | /usr/bin/sort\n";
 // A sort that the user interrupts.
 const std::string INTERRUPTED_SORT = "#!/bin/sh\nhead -c 3\nkill -INT $$\n";
+// A sort that marks its start with a file named by its length, then runs
+// until something ends it.
+const std::string ENDLESS_SORT = "#!/bin/sh\nread -r first\ntouch \"started-${first%%-*}\"\nexec sleep 60\n";
+
+// Whether no process holds the lock of dir any more: every sort of a run
+// inherits it, so a sort left running would still hold it.
+bool lockIsFree(const std::string& dir)
+{
+    int directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    bool free = directory >= 0 && flock(directory, LOCK_EX | LOCK_NB) == 0;
+    if (directory >= 0) {
+        close(directory);
+    }
+    return free;
+}
+
+// Waits until the file exists; false after a minute without it.
+bool awaitFile(const std::string& path)
+{
+    for (int i = 0; i < 6000 && !fs::exists(path); ++i) {
+        usleep(10000);
+    }
+    return fs::exists(path);
+}
 
 struct BatchCase {
     std::string name;
@@ -272,6 +300,89 @@ TEST_F(Batch, ReportsARawBucketFileThatCannotBeWrittenOnce)
     EXPECT_EQ(run.out, BANNER + console + "\n");
     // what did fit is merged
     EXPECT_EQ(readFile(dir + "/5.wl"), "5-12345\nABCDE\n");
+}
+
+TEST_F(Batch, SortsSideBySideLeaveWhatOneAtATimeLeaves)
+{
+    // words of 1 to 24 letters, some lengths sorted slowly so that later
+    // ones end first, and two whose sort fails
+    std::string words;
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    for (int length = 1; length <= 24; ++length) {
+        words
+            += alphabet.substr(0, length) + "\n" + alphabet.substr(2, length) + "\n" + std::string(length, 'q') + "\n";
+        words += alphabet.substr(0, length) + "\n";
+    }
+    const std::string unevenSort = "#!/bin/sh\nread -r first\ncase \"$first\" in\n"
+                                   "1-*|3-*|7-*) sleep 0.3 ;;\n4-*|9-*) exit 1 ;;\nesac\n"
+                                   "{ [ -z \"$first\" ] || printf '%s\\n' \"$first\"; cat; } | /usr/bin/sort\n";
+    const Files before = { { "w.txt", words }, { "bin", "<dir>" }, { "bin/sort", unevenSort } };
+    RunResult alone;
+    Files aloneFiles;
+    for (const char* sorts : { "1", "2", "5" }) {
+        SCOPED_TRACE(std::string(sorts) + " sorts at once");
+        removeScratch(dir);
+        fs::create_directories(dir);
+        makeEntries(dir, before);
+        RunResult run
+            = runOrvane(dir, { "w.txt" }, { .pathPrefix = dir + "/bin", .environment = { { "ORVANE_SORTS", sorts } } });
+        Files files = listFiles(dir);
+        if (std::string(sorts) == "1") {
+            alone = run;
+            aloneFiles = files;
+            // the failed lengths keep their words, in length order
+            EXPECT_NE(run.out.find("..\nERROR: Failed to sort '4.rwl'\n....."), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("\nERROR: Failed to sort '9.rwl'\n"), std::string::npos) << run.out;
+            EXPECT_EQ(files["9.rwl"].size(), 4u * 22u);
+            EXPECT_EQ(files["24.wl"],
+                "24-" + std::string(24, '1') + "\n" + std::string(24, 'Q') + "\n24-123456789ABCDEFGHIJKLMNO\n"
+                    + "ABCDEFGHIJKLMNOPQRSTUVWX\nCDEFGHIJKLMNOPQRSTUVWXYZ\n");
+            continue;
+        }
+        EXPECT_EQ(run.out, alone.out);
+        EXPECT_EQ(run.status, alone.status);
+        EXPECT_EQ(files, aloneFiles);
+    }
+}
+
+TEST_F(Batch, AnInterruptedSortEndsTheSortsBesideIt)
+{
+    // the sort of one-letter words is interrupted while the next one runs,
+    // which no signal of the user's reaches: the run must end it
+    const std::string sort = "#!/bin/sh\nread -r first\ncase \"$first\" in\n"
+                             "1-*) while [ ! -e started-2 ]; do sleep 0.01; done; kill -INT $$ ;;\n"
+                             "*) touch started-2; sleep 60; touch ended-2 ;;\nesac\n";
+    const BatchCase interrupted = {
+        "an interrupted sort beside a running one",
+        { { "w.txt", "a\nab\n" }, { "bin", "<dir>" }, { "bin/sort", sort } },
+        { "w.txt" },
+        "w.txt .\nSorting .\nERROR: Failed to sort '1.rwl'\n",
+        join({ emptyBuckets(3), { { "w.txt", "a\nab\n" }, { "bin", "<dir>" }, { "started-2", "" } },
+            { { "1.rwl", "1-1 A\n" }, { "2.rwl", "2-12 AB\n" } } }),
+        { .pathPrefix = "bin", .environment = { { "ORVANE_SORTS", "2" } } },
+    };
+    check(interrupted, 128 + SIGINT);
+    EXPECT_TRUE(lockIsFree(dir)) << "a sort is still running";
+}
+
+TEST_F(Batch, ACtrlCWhileTwoSortsRunEndsThemAllAndKeepsTheWords)
+{
+    const Files before = { { "w.txt", "a\nab\nabc\n" }, { "bin", "<dir>" }, { "bin/sort", ENDLESS_SORT } };
+    makeEntries(dir, before);
+    const char* path = std::getenv("PATH");
+    StartedRun run = startOrvane(dir, { "w.txt" },
+        { .environment = { { "ORVANE_SORTS", "2" }, { "PATH", dir + "/bin:" + (path ? path : "/usr/bin:/bin") } } });
+    ASSERT_TRUE(awaitFile(dir + "/started-1") && awaitFile(dir + "/started-2"));
+    // as the terminal sends it: to the whole group
+    killpg(run.pid, SIGINT);
+    RunResult end = finishRun(&run);
+    EXPECT_EQ(end.out, BANNER + "w.txt .\nSorting .\nERROR: Failed to sort '1.rwl'\n");
+    EXPECT_EQ(end.status, 128 + SIGINT);
+    EXPECT_TRUE(lockIsFree(dir)) << "a sort is still running";
+    EXPECT_EQ(listFiles(dir),
+        join({ emptyBuckets(4),
+            { { "w.txt", "a\nab\nabc\n" }, { "bin", "<dir>" }, { "started-1", "" }, { "started-2", "" } },
+            { { "1.rwl", "1-1 A\n" }, { "2.rwl", "2-12 AB\n" }, { "3.rwl", "3-123 ABC\n" } } }));
 }
 
 } // namespace

@@ -107,8 +107,8 @@ TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
     const std::string list = makeWordList(&expected);
     std::map<std::string, std::string> lists = expectedLists(expected);
     // 4000 words print 8 dots while they are read, then two per length up to
-    // 31: after an odd one a merge starts, after an even one the next sort;
-    // the delays move the kill into them. The dots of the words come out at
+    // 31, one as its sort has ended and one as its merge has, while the
+    // sorts of the next lengths run; the delays move the kill into them. The dots of the words come out at
     // most every 50 ms, so the first shows at once and the others with the
     // first sort: kills at growing delays after the first dot fall in the
     // distribution.
@@ -130,7 +130,10 @@ TEST(CrashSafety, ARunKilledAnywhereLosesNoWordWhenRunAgain)
         SCOPED_TRACE("killed after " + std::to_string(dots) + " dots and " + std::to_string(delay) + " us");
         std::string dir = makeScratch();
         writeFile(dir + "/words.txt", list);
-        bool killed = runOrvaneKilled(dir, { "words.txt" }, dots, delay);
+        // two sorts at once, whatever the machine, so that kills land
+        // while both run
+        bool killed
+            = runOrvaneKilled(dir, { "words.txt" }, dots, delay, { .environment = { { "ORVANE_SORTS", "2" } } });
         killedRuns += killed;
         // before any sorted file: killed while the words were distributed
         bool sortedAny = false;

@@ -51,6 +51,14 @@ std::vector<std::string> programCommand(
     _exit(127);
 }
 
+// In a forked child: the options' environment.
+void setEnvironment(const RunOptions& options)
+{
+    for (const auto& [name, value] : options.environment) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
 } // namespace
 
 std::string makeScratch()
@@ -129,6 +137,7 @@ RunResult runCommand(const std::string& dir, const std::vector<std::string>& com
             }
             setenv("PATH", newPath.c_str(), 1);
         }
+        setEnvironment(options);
         if (options.fileSizeLimit > 0) {
             // a write past the limit then fails with EFBIG instead of killing
             std::signal(SIGXFSZ, SIG_IGN);
@@ -160,7 +169,7 @@ RunResult runCommand(const std::string& dir, const std::vector<std::string>& com
 
 // In a forked child: a group of its own, so that one signal reaches the
 // sort too, and standard output to the pipe.
-StartedRun startCommand(const std::string& dir, const std::vector<std::string>& command)
+StartedRun startCommand(const std::string& dir, const std::vector<std::string>& command, const RunOptions& options)
 {
     int fromChild[2];
     if (pipe(fromChild) != 0) {
@@ -169,6 +178,7 @@ StartedRun startCommand(const std::string& dir, const std::vector<std::string>& 
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        setEnvironment(options);
         dup2(fromChild[1], 1);
         close(fromChild[0]);
         close(fromChild[1]);
@@ -195,14 +205,14 @@ RunResult runFind(const std::string& dir, const std::vector<std::string>& args, 
     return run;
 }
 
-StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args)
+StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
 {
-    return startCommand(dir, programCommand(ORVANE_PATH, args));
+    return startCommand(dir, programCommand(ORVANE_PATH, args, options), options);
 }
 
 StartedRun startFind(const std::string& dir, const std::vector<std::string>& args)
 {
-    return startCommand(dir, programCommand(ORVANE_FIND_PATH, args));
+    return startCommand(dir, programCommand(ORVANE_FIND_PATH, args), {});
 }
 
 bool readDots(StartedRun* run, int dots)
@@ -229,9 +239,10 @@ RunResult finishRun(StartedRun* run)
     return { run->out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status) };
 }
 
-bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros)
+bool runOrvaneKilled(
+    const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros, const RunOptions& options)
 {
-    StartedRun run = startOrvane(dir, args);
+    StartedRun run = startOrvane(dir, args, options);
     bool killed = false;
     if (readDots(&run, dots)) {
         usleep(static_cast<useconds_t>(delayMicros));

@@ -29,6 +29,7 @@ struct RunOptions {
     std::string pathPrefix = {}; // put first on PATH, when not empty
     bool pathOnly = false; // pathPrefix is the whole PATH
     long fileSizeLimit = 0; // bytes a file may grow to, when not 0
+    std::map<std::string, std::string> environment = {}; // set for the run, as ORVANE_SORTS
 };
 
 // Runs orvane in dir with args; under valgrind when ORVANE_MEMCHECK holds
@@ -45,7 +46,7 @@ struct StartedRun {
     std::string out; // read so far
 };
 
-StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args);
+StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
 StartedRun startFind(const std::string& dir, const std::vector<std::string>& args);
 
 // Reads the run's output until `dots` progress dots in all have appeared;
@@ -58,7 +59,8 @@ RunResult finishRun(StartedRun* run);
 // Runs orvane in dir with args and kills it, with the sort it may be running,
 // by SIGKILL once `dots` progress dots have appeared on its output and then
 // delayMicros more have passed. Returns whether it was killed before it ended.
-bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros);
+bool runOrvaneKilled(const std::string& dir, const std::vector<std::string>& args, int dots, int delayMicros,
+    const RunOptions& options = {});
 
 // Expected directory contents, by file name.
 using Files = std::map<std::string, std::string>;

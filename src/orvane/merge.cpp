@@ -2,6 +2,7 @@
 
 #include "lines.h"
 #include "pattern.h"
+#include "sorts.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,9 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__x86_64__)
@@ -22,7 +20,6 @@
 namespace {
 
 constexpr int NAME_SIZE = 256;
-constexpr int COMMAND_SIZE = 256;
 // The longest record is 514 characters with its line feed; a longer line
 // cannot be one and is reported instead of being cut into pieces.
 constexpr size_t LINE_LIMIT = 1024;
@@ -43,6 +40,8 @@ struct Previous {
 // the slack lets the word functions read past the block's last line
 char inputBlock[INPUT_BLOCK + LINE_SLACK];
 char outputBlock[OUTPUT_BLOCK];
+// about 4 KiB, kept out of the stack
+SortQueue sortQueue;
 
 // The list being written, gathered in outputBlock and handed to its stream a
 // block at a time: a call of fwrite per word would cost more than the word.
@@ -74,79 +73,6 @@ void fileName(char* name, int length, const char* suffix)
     std::snprintf(name, NAME_SIZE, "%d.%s", length, suffix);
 }
 
-int fileExists(const char* name)
-{
-    FILE* file = std::fopen(name, "rt");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fclose(file);
-    return 1;
-}
-
-// Starts the external sort of a length through the command processor, as
-// system() does, without waiting for it; returns its process, or -1. Like
-// system(), it spawns the shell without copying this process: a copy costs
-// about a millisecond a length. It is started while this process has the
-// user's interrupt and quit as it got them, so the shell gets them so too.
-pid_t startSort(int length)
-{
-    char command[COMMAND_SIZE];
-    std::snprintf(command, COMMAND_SIZE, "sort <%d.rwl >%d.swl", length, length);
-    std::fflush(stdout);
-    char shell[] = "sh";
-    char option[] = "-c";
-    char* arguments[] = { shell, option, command, nullptr };
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, arguments, environ) != 0) {
-        pid = -1;
-    }
-    return pid;
-}
-
-// Waits for a sort; returns its status as system() gives it. As system()
-// does, the user's interrupt and quit are kept from this process while it
-// waits: they stop the sort, and the failed sort is reported first.
-int finishSort(pid_t pid)
-{
-    if (pid < 0) {
-        return -1;
-    }
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction oldInterrupt;
-    struct sigaction oldQuit;
-    sigaction(SIGINT, &ignore, &oldInterrupt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
-    int status = 0;
-    pid_t got = 0;
-    while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    sigaction(SIGINT, &oldInterrupt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
-    return got == pid ? status : -1;
-}
-
-int sortSucceeded(int status)
-{
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The user's interrupt or quit, which system() keeps from this process while
-// the sort runs, or 0: the sort or the shell died of it, or the shell told of
-// it with 128 and its number.
-int interruptOf(int status)
-{
-    int signal = 0;
-    if (status != -1 && WIFSIGNALED(status)) {
-        signal = WTERMSIG(status);
-    } else if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) > 128) {
-        signal = WEXITSTATUS(status) - 128;
-    }
-    return signal == SIGINT || signal == SIGQUIT ? signal : 0;
-}
-
 void printDot()
 {
     std::putchar('.');
@@ -158,8 +84,7 @@ void printDot()
 // of the first n bytes; test reads 16 bytes at a time, past n too. Records
 // are short and all of one size in a file, so this inline loop costs less
 // than a call of memcmp or a loop by bytes.
-template <typename Test>
-int allBytes(size_t n, Test test)
+template <typename Test> int allBytes(size_t n, Test test)
 {
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -193,8 +118,8 @@ int allCapitals(const char* word, size_t n)
 #if defined(__x86_64__)
     return allBytes(n, [word](size_t i) {
         // A to Z moved to the lowest 26 signed bytes
-        __m128i moved = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i)),
-            _mm_set1_epi8(static_cast<char>(128 - 'A')));
+        __m128i moved = _mm_add_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i)), _mm_set1_epi8(static_cast<char>(128 - 'A')));
         return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
     });
 #else
@@ -345,9 +270,8 @@ int replaceList(FILE* in, int length, const char* sortedName, const char* listNa
     return 1;
 }
 
-// Reports a failed sort; the raw bucket file is kept. An interrupt or quit
-// stops the whole run by the same signal, not this one sort.
-void reportFailedSort(int length, int status)
+// Reports a failed sort; the raw bucket file is kept.
+void reportFailedSort(int length)
 {
     char rawName[NAME_SIZE];
     char sortedName[NAME_SIZE];
@@ -356,12 +280,6 @@ void reportFailedSort(int length, int status)
     std::printf("\nERROR: Failed to sort '%s'\n", rawName);
     // a partial sorted file would only shadow the raw one
     std::remove(sortedName);
-    int interrupt = interruptOf(status);
-    if (interrupt != 0) {
-        std::fflush(stdout);
-        std::signal(interrupt, SIG_DFL);
-        std::raise(interrupt);
-    }
 }
 
 // Merges and cleans up one length whose sorted bucket file is made.
@@ -388,20 +306,6 @@ void mergeLength(int length)
     printDot();
 }
 
-// The first length after `after`, up to greatest, whose raw bucket file
-// exists, or 0.
-int nextBucket(int after, int greatest)
-{
-    for (int length = after + 1; length <= greatest; ++length) {
-        char rawName[NAME_SIZE];
-        fileName(rawName, length, "rwl");
-        if (fileExists(rawName)) {
-            return length;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 void mergeBuckets(int greatest)
@@ -416,21 +320,26 @@ void mergeBuckets(int greatest)
         fileName(tempName, length, "wl.tmp");
         unlink(tempName);
     }
-    // each length is merged while the sort of the next one runs
-    int length = nextBucket(0, greatest);
-    pid_t sort = length > 0 ? startSort(length) : -1;
-    while (length > 0) {
-        int status = finishSort(sort);
-        int sorted = sortSucceeded(status);
+    // each length is merged while the sorts of the next ones run
+    SortQueue* sorts = &sortQueue;
+    sqStart(sorts, greatest, sortSlots());
+    int status = 0;
+    int length = 0;
+    while ((length = sqNext(sorts, &status)) > 0) {
         printDot();
-        if (!sorted) {
-            reportFailedSort(length, status);
-        }
-        int next = nextBucket(length, greatest);
-        sort = next > 0 ? startSort(next) : -1;
-        if (sorted) {
+        if (sortSucceeded(status)) {
             mergeLength(length);
+            continue;
         }
-        length = next;
+        reportFailedSort(length);
+        // an interrupt or quit stops the whole run by the same signal, not
+        // this one sort
+        int interrupt = interruptOf(status);
+        if (interrupt != 0) {
+            std::fflush(stdout);
+            sqStop(sorts, interrupt);
+            std::signal(interrupt, SIG_DFL);
+            std::raise(interrupt);
+        }
     }
 }

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 // For every length from 1 to greatest whose raw bucket file "%d.rwl" exists:
-// sorts it in byte order with "sort <%d.rwl >%d.swl", merges the sorted file
+// sorts it in byte order with "sort <%d.rwl >%d.swl", several lengths side
+// by side (sorts.h), and in increasing order of length merges the sorted file
 // into the pattern list file "%d.wl" (each pattern once, then its distinct
 // words, one per line) and deletes the raw and sorted files. The list is
 // written as "%d.wl.tmp", synced and renamed over "%d.wl", and the directory
@@ -11,7 +12,9 @@
 // symbolic link named "%d.wl" is replaced, not written through. Prints a dot
 // after the sort and one after a completed merge. A length that fails is
 // reported on standard output and keeps its raw bucket file, and the sorted
-// file too once it was merged from, so that no word is lost.
+// file too once it was merged from, so that no word is lost. A sort ended
+// by the user's interrupt or quit ends the others and then the run, by the
+// same signal, with every raw bucket file not yet merged kept.
 void mergeBuckets(int greatest);
 
 // Merges the sorted records of words of length letters from sorted into the
