@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (in == nullptr || out == nullptr) {
         std::abort();
     }
-    if (!mergeSorted(in, out, length)) {
+    if (!mergeSorted(in, out, length, nullptr)) {
         fuzzFail("read failed", sorted);
     }
     std::fclose(in);

@@ -25,6 +25,9 @@ constexpr int NAME_SIZE = 256;
 constexpr size_t LINE_LIMIT = 1024;
 constexpr size_t INPUT_BLOCK = 256 * 1024;
 constexpr size_t OUTPUT_BLOCK = 64 * 1024;
+// Records merged between two looks at the sorts: about 100 KB, a few
+// hundred microseconds.
+constexpr size_t POLL_LINES = 4096;
 
 // pattern, space and word of the longest word, without the line feed
 constexpr size_t MAX_RECORD = PATTERN_SIZE - 1 + 1 + MAX_WORD;
@@ -190,7 +193,7 @@ void mergeLine(ListOutput* out, const char* line, size_t size, int length, const
 
 } // namespace
 
-int mergeSorted(FILE* sorted, FILE* out, int length)
+int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts)
 {
     Previous previous;
     // no line has this size, so the first record is no duplicate
@@ -203,6 +206,7 @@ int mergeSorted(FILE* sorted, FILE* out, int length)
     lrInit(&reader, sorted, inputBlock, INPUT_BLOCK);
     char* line = nullptr;
     size_t size = 0;
+    size_t lines = 0;
     while ((size = lrNext(&reader, LINE_LIMIT, &line)) > 0) {
         if (size == LINE_LIMIT && line[size - 1] != '\n') {
             reportMalformed(line, size);
@@ -212,6 +216,9 @@ int mergeSorted(FILE* sorted, FILE* out, int length)
             continue;
         }
         mergeLine(&list, line, size, length, prefix, &previous);
+        if (sorts != nullptr && ++lines % POLL_LINES == 0) {
+            sqPoll(sorts);
+        }
     }
     flushList(&list);
     return !reader.failed;
@@ -245,7 +252,7 @@ int syncDirectory()
 // that the list is always the old one whole or the new one whole, and its
 // words are on disk before the intermediate files, their other copy, go.
 // Returns 0 after reporting a failure; the list is then the old one.
-int replaceList(FILE* in, int length, const char* sortedName, const char* listName)
+int replaceList(FILE* in, int length, const char* sortedName, const char* listName, SortQueue* sorts)
 {
     char tempName[NAME_SIZE];
     fileName(tempName, length, "wl.tmp");
@@ -254,7 +261,7 @@ int replaceList(FILE* in, int length, const char* sortedName, const char* listNa
         std::printf("\nERROR: Failed to open '%s' for writing\n", listName);
         return 0;
     }
-    int readAll = mergeSorted(in, out, length);
+    int readAll = mergeSorted(in, out, length, sorts);
     int written = closeSynced(out);
     if (!readAll) {
         std::remove(tempName);
@@ -283,7 +290,7 @@ void reportFailedSort(int length)
 }
 
 // Merges and cleans up one length whose sorted bucket file is made.
-void mergeLength(int length)
+void mergeLength(int length, SortQueue* sorts)
 {
     char rawName[NAME_SIZE];
     char sortedName[NAME_SIZE];
@@ -296,7 +303,7 @@ void mergeLength(int length)
         std::printf("\nERROR: Failed to open '%s' for reading\n", sortedName);
         return;
     }
-    int replaced = replaceList(in, length, sortedName, listName);
+    int replaced = replaceList(in, length, sortedName, listName, sorts);
     std::fclose(in);
     if (!replaced) {
         return;
@@ -328,7 +335,7 @@ void mergeBuckets(int greatest)
     while ((length = sqNext(sorts, &status)) > 0) {
         printDot();
         if (sortSucceeded(status)) {
-            mergeLength(length);
+            mergeLength(length, sorts);
             continue;
         }
         reportFailedSort(length);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sorts.h"
+
 #include <cstdio>
 
 // For every length from 1 to greatest whose raw bucket file "%d.rwl" exists:
@@ -20,5 +22,6 @@ void mergeBuckets(int greatest);
 // Merges the sorted records of words of length letters from sorted into the
 // pattern list written to out: each pattern once, then its distinct words.
 // A line that is not such a record is reported on standard output and
-// skipped. Returns 0 when a read of sorted failed.
-int mergeSorted(FILE* sorted, FILE* out, int length);
+// skipped. Now and then it polls sorts, when not null (sqPoll). Returns 0
+// when a read of sorted failed.
+int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts);

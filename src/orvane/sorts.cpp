@@ -212,6 +212,16 @@ int sqNext(SortQueue* queue, int* status)
     return length;
 }
 
+void sqPoll(SortQueue* queue)
+{
+    int status = 0;
+    pid_t got = 0;
+    while ((got = waitpid(-1, &status, WNOHANG)) > 0) {
+        markEnded(queue, got, status);
+    }
+    startMore(queue);
+}
+
 void sqStop(SortQueue* queue, int signal)
 {
     // every child of this process is a sort, its shell, or a sort whose

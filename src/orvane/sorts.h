@@ -59,6 +59,11 @@ void sqStart(SortQueue* queue, int greatest, int slots);
 // *status, or returns 0 when every length is handed back.
 int sqNext(SortQueue* queue, int* status);
 
+// Notes the sorts that have ended and starts those whose turn has come,
+// without waiting: called now and then while a length is merged, so that a
+// core freed by a sort need not wait for the merge to end.
+void sqPoll(SortQueue* queue);
+
 // Ends the sorts not yet handed back: sends `signal` to those still running
 // and to whatever they started, waits for all of them, and deletes their
 // sorted bucket files, which would only shadow the raw ones. The raw bucket
