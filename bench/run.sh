@@ -9,9 +9,14 @@
 #   text      words drawn as in running text, by a Zipf law of exponent 1;
 #   distinct  every line a different word: the list's words with endings.
 # Then it times, in RUNS turns (default 3; the median is shown):
-#   - orvane's batch mode on it, in a scratch directory;
+#   - orvane's batch mode on it, in a scratch directory, its sorts side by
+#     side as many as there are cores;
+#   - the same with ORVANE_SORTS=1, one sort at a time, as orvane ran them
+#     before ("one at a time");
 #   - the floor: LC_ALL=C sort of the same per-length records, made once
-#     beforehand and not timed;
+#     beforehand and not timed, one sort after another;
+#   - the side-by-side floor: the same sort command lines through sh, as
+#     many at once as there are cores, started in length order;
 #   - in the first three turns, the pipeline a user might write instead:
 #     awk, LC_ALL=C sort -u, awk.
 # It checks that orvane and the pipeline made the same pattern lists, and
@@ -56,12 +61,14 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 
 # orvane in a fresh directory; sets seconds and peak (KiB of VmHWM, orvane's
 # own high-water mark, polled with builtins only so as not to slow the run)
+# with $1 sorts at once, or as many as there are cores when empty
 runOrvane() {
     rm -rf "$work/orvane" "$work/end" && mkdir -p "$work/orvane"
     local start pid key value unit
+    local sorts=${1:-}
     start=$(now)
     # the end is stamped as orvane ends, not when the polling notices
-    (cd "$work/orvane" && "$orvane" "$corpus" >console.txt && now >"$work/end") &
+    (cd "$work/orvane" && ORVANE_SORTS=$sorts "$orvane" "$corpus" >console.txt && now >"$work/end") &
     pid=$(pgrep -P $! -x orvane || true)
     while [[ -z $pid ]] && kill -0 $! 2>/dev/null; do
         pid=$(pgrep -P $! -x orvane || true)
@@ -97,6 +104,15 @@ runFloor() {
     seconds=$(echo "$(now) - $start" | bc)
 }
 
+runSideBySide() {
+    local start
+    rm -f "$work"/floor/*.swl
+    sync
+    start=$(now)
+    (cd "$work/floor" && ls -- *.rwl | sort -n | LC_ALL=C xargs -P "$(nproc)" -I{} sh -c 'sort <"$1" >"${1%.rwl}.swl"' sh {})
+    seconds=$(echo "$(now) - $start" | bc)
+}
+
 runPipeline() {
     rm -rf "$work/pipeline" && mkdir -p "$work/pipeline"
     local start
@@ -122,23 +138,34 @@ runPipeline() {
     seconds=$(echo "$(now) - $start" | bc)
 }
 
-# they take turns, so that a slow spell of the machine falls on all; orvane
-# and the floor go first in alternate turns, so that neither always has the
-# other's aftermath. The pipeline, four times as long and far from the
-# floor's margins, runs in the first three turns only. Each run starts once
-# the files of the one before are on disk.
+# they take turns, so that a slow spell of the machine falls on all; the
+# four go first in rotating order, so that none always has another's
+# aftermath. The pipeline, four times as long and far from the floors'
+# margins, runs in the first three turns only. Each run starts once the
+# files of the one before are on disk.
 makeRecords
-orvaneTimes=() floorTimes=() pipelineTimes=() peaks=()
+orvaneTimes=() aloneTimes=() floorTimes=() sideTimes=() pipelineTimes=() peaks=()
 for ((r = 0; r < runs; r++)); do
-    for first in $((r % 2)) $(((r + 1) % 2)); do
+    for ((k = 0; k < 4; k++)); do
         sync
-        if ((first == 0)); then
+        case $(((r + k) % 4)) in
+        0)
             runOrvane
             orvaneTimes+=("$seconds") peaks+=("$peak")
-        else
+            ;;
+        1)
+            runOrvane 1
+            aloneTimes+=("$seconds")
+            ;;
+        2)
             runFloor
             floorTimes+=("$seconds")
-        fi
+            ;;
+        3)
+            runSideBySide
+            sideTimes+=("$seconds")
+            ;;
+        esac
     done
     if ((r < 3)); then
         sync
@@ -156,20 +183,26 @@ for list in "$work"/orvane/*.wl; do
 done
 
 # the ratios are taken within each turn, then their median: the machine's
-# speed drifts between turns more than between the three runs of one turn
-floorRatios=() pipelineRatios=()
+# speed drifts between turns more than between the runs of one turn
+ratio() { echo "$1 / $2" | bc -l; }
+floorRatios=() sideRatios=() aloneFloorRatios=() aloneSideRatios=() pipelineRatios=()
 for ((r = 0; r < runs; r++)); do
-    floorRatios+=("$(echo "${orvaneTimes[r]} / ${floorTimes[r]}" | bc -l)")
+    floorRatios+=("$(ratio "${orvaneTimes[r]}" "${floorTimes[r]}")")
+    sideRatios+=("$(ratio "${orvaneTimes[r]}" "${sideTimes[r]}")")
+    aloneFloorRatios+=("$(ratio "${aloneTimes[r]}" "${floorTimes[r]}")")
+    aloneSideRatios+=("$(ratio "${aloneTimes[r]}" "${sideTimes[r]}")")
     if ((r < 3)); then
-        pipelineRatios+=("$(echo "${pipelineTimes[r]} / ${orvaneTimes[r]}" | bc -l)")
+        pipelineRatios+=("$(ratio "${pipelineTimes[r]}" "${orvaneTimes[r]}")")
     fi
 done
 
-o=$(median "${orvaneTimes[@]}") f=$(median "${floorTimes[@]}") p=$(median "${pipelineTimes[@]}")
 peakMax=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)
-printf '| corpus | lines | orvane s | words/s | floor s | pipeline s | orvane / floor | pipeline / orvane | orvane peak RSS |\n'
-printf '|---|---|---|---|---|---|---|---|---|\n'
-printf '| %s | %sM | %.2f | %.1fM | %.2f | %.2f | %.2f | %.2f | %.1f MiB |\n' "$kind" "$millions" "$o" \
-    "$(echo "$lines / $o / 1000000" | bc -l)" "$f" "$p" "$(median "${floorRatios[@]}")" \
-    "$(median "${pipelineRatios[@]}")" "$(echo "$peakMax / 1024" | bc -l)"
-echo "runs: orvane ${orvaneTimes[*]}; floor ${floorTimes[*]}; pipeline ${pipelineTimes[*]}" >&2
+printf '| corpus | lines | orvane s | one at a time s | floor s | side-by-side floor s | orvane / floor | orvane / side-by-side | one at a time / floor | one at a time / side-by-side | pipeline / orvane | orvane peak RSS |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|---|\n'
+printf '| %s | %sM | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.1f MiB |\n' "$kind" "$millions" \
+    "$(median "${orvaneTimes[@]}")" "$(median "${aloneTimes[@]}")" "$(median "${floorTimes[@]}")" \
+    "$(median "${sideTimes[@]}")" "$(median "${floorRatios[@]}")" "$(median "${sideRatios[@]}")" \
+    "$(median "${aloneFloorRatios[@]}")" "$(median "${aloneSideRatios[@]}")" "$(median "${pipelineRatios[@]}")" \
+    "$(echo "$peakMax / 1024" | bc -l)"
+echo "runs: orvane ${orvaneTimes[*]}; one at a time ${aloneTimes[*]}; floor ${floorTimes[*]};" \
+    "side by side ${sideTimes[*]}; pipeline ${pipelineTimes[*]}" >&2

@@ -14,8 +14,8 @@ turns=${1:-11}
 hundred=${2:-0}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-printf '| corpus | lines | orvane s | words/s | floor s | pipeline s | orvane / floor | pipeline / orvane | orvane peak RSS |\n'
-printf '|---|---|---|---|---|---|---|---|---|\n'
+printf '| corpus | lines | orvane s | one at a time s | floor s | side-by-side floor s | orvane / floor | orvane / side-by-side | one at a time / floor | one at a time / side-by-side | pipeline / orvane | orvane peak RSS |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|---|\n'
 for millions in 3 10; do
     for kind in text repeated distinct; do
         "$root/bench/run.sh" "$millions" "$turns" "$kind" | tail -n 1
