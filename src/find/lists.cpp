@@ -135,6 +135,9 @@ int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
     size_t patternSize = std::strlen(pattern);
     long offset = lo;
     int found = 0;
+    // the pattern line of the group being read, once one is read: a word
+    // with another pattern in it is damage, not the end of the group
+    char group[PATTERN_SIZE] = {};
     char* line = nullptr;
     size_t size = 0;
     int ok = 1;
@@ -144,6 +147,14 @@ int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
         LineKind kind = text < LINE_LIMIT ? lineKey(list, line, text, key) : LINE_BAD;
         if (kind == LINE_BAD) {
             reportBad(list, offset);
+            ok = 0;
+            break;
+        }
+        if (kind == LINE_PATTERN) {
+            std::memcpy(group, key, patternSize + 1);
+        } else if (group[0] != '\0' && std::memcmp(key, group, patternSize) != 0) {
+            std::fprintf(stderr, "orvane-find: %s: the word on the line at byte %ld is not of its group's pattern %s\n",
+                list->name.c_str(), offset, group);
             ok = 0;
             break;
         }

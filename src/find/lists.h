@@ -34,7 +34,8 @@ void listClose(ListFile* list);
 // file's order; nothing when the list has no such group. Finds the group by
 // binary search over the file, reading a few hundred bytes per step and then
 // the group. Returns 0 after printing on standard error a line that is
-// neither a pattern line nor a word of the list's length, with its place,
+// neither a pattern line nor a word of the list's length, or a word in the
+// group of another pattern, with its place,
 // or a failed read. A file cut short while it is read ends early or gives a
 // malformed line; it is never read out of bounds.
 int listFind(ListFile* list, const char* pattern, std::string* words);
