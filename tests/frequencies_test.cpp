@@ -128,7 +128,7 @@ TEST(Frequencies, TheBuiltInTableCountsCommonContractionsAsCommonWords)
 TEST(Score, RanksWordsByTheirCounts)
 {
     FrequencyTable table;
-    std::string text = "the 1000\nthy 10\ndont 100\ndon 50\ndogs 1\ndog 400\n";
+    std::string text = "the 1000\nthy 10\ndont 100\ndon 50\ndogs 1\ndog 400\nthis 900\nwant 800\nhe 700\n";
     ASSERT_TRUE(freqLoadText(&table, "test", text.data(), text.size()));
     EXPECT_LT(scoreWord(&table, "THE", 3, 0), scoreWord(&table, "THY", 3, 0));
     // a word the table lacks costs more than one it counts once
@@ -139,6 +139,13 @@ TEST(Score, RanksWordsByTheirCounts)
     EXPECT_LT(scoreWord(&table, "DOGS", 4, 1), scoreWord(&table, "DOGS", 4, 0));
     // no clitic ends THEY: "THE'Y" is unlikely
     EXPECT_GT(scoreWord(&table, "THEY", 4, 1), scoreWord(&table, "THEY", 4, 0));
+    // nor is a clitic after no word, or an n't that is no contraction, as
+    // common as the letters without the apostrophe: THI'S, WAN'T, THI'D
+    EXPECT_GE(scoreWord(&table, "THIS", 4, 1), scoreWord(&table, "ZZZZ", 4, 0));
+    EXPECT_GE(scoreWord(&table, "THID", 4, 1), scoreWord(&table, "ZZZZ", 4, 0));
+    EXPECT_GT(scoreWord(&table, "WANT", 4, 1), scoreWord(&table, "ZZZZ", 4, 0));
+    // but HE'D follows a word, and costs what HED does
+    EXPECT_EQ(scoreWord(&table, "HED", 3, 1), scoreWord(&table, "HED", 3, 0));
     // outside the lists: dearer than a common word, cheaper than two rare ones
     EXPECT_GT(scoreOutside(&table, 3), scoreWord(&table, "THY", 3, 0));
     EXPECT_LT(scoreOutside(&table, 8), 2 * scoreWord(&table, "TWO", 3, 0));

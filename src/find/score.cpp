@@ -30,6 +30,45 @@ int endsInClitic(const char* plain, int n, int suffix)
     return std::memcmp(end, "LL", 2) == 0 || std::memcmp(end, "VE", 2) == 0 || std::memcmp(end, "RE", 2) == 0;
 }
 
+// The words that end in n't: a word of letters and NT after an apostrophe
+// that is none of them is no contraction ("WAN'T").
+const char* const NOT_FORMS[]
+    = { "AINT", "ARENT", "CANT", "COULDNT", "DARENT", "DIDNT", "DOESNT", "DONT", "HADNT", "HASNT", "HAVENT", "ISNT",
+          "MIGHTNT", "MUSTNT", "NEEDNT", "OUGHTNT", "SHANT", "SHOULDNT", "WASNT", "WERENT", "WONT", "WOULDNT" };
+
+// The words that 'd, 'll, 've and 're follow; 'm follows I alone. After
+// another word they are rare ("SAI'D" is none), though not impossible.
+const char* const CLITIC_HOSTS[] = { "COULD", "HE", "HERE", "HOW", "I", "IT", "MIGHT", "MUST", "SHE", "SHOULD", "THAT",
+    "THERE", "THEY", "WE", "WHAT", "WHEN", "WHERE", "WHO", "WHY", "WOULD", "YOU" };
+
+template <size_t N> int isOneOf(const char* const (&words)[N], const char* plain, int n)
+{
+    for (const char* word : words) {
+        if (std::strlen(word) == static_cast<size_t>(n) && std::memcmp(word, plain, static_cast<size_t>(n)) == 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Whether the clitic of the suffix letters follows a word it follows: any
+// word that the table counts for 's, a word of its own for the others.
+int hostsClitic(const FrequencyTable* table, const char* plain, int n, int suffix)
+{
+    int stem = n - suffix;
+    char last = plain[n - 1];
+    if (suffix == 1 && last == 'T') {
+        return isOneOf(NOT_FORMS, plain, n);
+    }
+    if (suffix == 1 && last == 'S') {
+        return freqCount(table, plain, static_cast<size_t>(stem)) > 0;
+    }
+    if (suffix == 1 && last == 'M') {
+        return stem == 1 && plain[0] == 'I';
+    }
+    return isOneOf(CLITIC_HOSTS, plain, stem);
+}
+
 Cost toCost(double nats)
 {
     return static_cast<Cost>(std::llround(nats * COST_SCALE));
@@ -40,9 +79,16 @@ Cost toCost(double nats)
 Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix)
 {
     double count = freqCount(table, plain, static_cast<size_t>(n));
+    double floor = -std::log(FREQ_FLOOR / table->total);
     double nats = -std::log((count > FREQ_FLOOR ? count : FREQ_FLOOR) / table->total);
-    if (suffix > 0 && suffix < n && !endsInClitic(plain, n, suffix)) {
-        nats += NO_CLITIC;
+    if (suffix > 0 && suffix < n) {
+        if (!endsInClitic(plain, n, suffix)
+            || (suffix == 1 && plain[n - 1] == 'T' && !hostsClitic(table, plain, n, suffix))) {
+            nats += NO_CLITIC;
+        } else if (!hostsClitic(table, plain, n, suffix)) {
+            // "THI'S" is no word, however common THIS is
+            nats = nats > floor ? nats : floor;
+        }
     }
     if (suffix == 1 && n > 1 && plain[n - 1] == 'S') {
         double stem = freqCount(table, plain, static_cast<size_t>(n - 1));
@@ -61,5 +107,11 @@ Cost scoreOutside(const FrequencyTable* table, int n)
     // no cost is below 0, as no probability is above 1, even in a table of
     // a word or two
     double nats = floor + OUTSIDE_BASE + OUTSIDE_PER_LETTER * n;
+    return toCost(nats > 0 ? nats : 0);
+}
+
+Cost outsidePremium(int n)
+{
+    double nats = OUTSIDE_BASE + OUTSIDE_PER_LETTER * n;
     return toCost(nats > 0 ? nats : 0);
 }

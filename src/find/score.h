@@ -18,12 +18,21 @@ constexpr Cost COST_SCALE = 1000;
 // one counted FREQ_FLOOR times. An 's after a word the table has costs
 // little more than that word, as possessives, seldom counted whole, are
 // made of any noun; a word that cannot end in the clitic that the
-// apostrophe marks ('s, 'd, 'm, n't, 'll, 've, 're) costs much more.
+// apostrophe marks ('s, 'd, 'm, n't, 'll, 've, 're), or ends in n't and is
+// no such contraction, costs much more; one whose clitic follows a word it
+// seldom follows ('s a word the table lacks, 'm any but I, 'd 'll 've 're
+// any but a pronoun, a wh-word, THERE, HERE or a modal) costs at least
+// what a word the table lacks costs.
 Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix);
 
 // The cost of leaving a cipher word of n letters outside the lists: more
 // than a common word's, less than two rare words', whatever the table's size.
 Cost scoreOutside(const FrequencyTable* table, int n);
+
+// What leaving a word of n letters outside the lists costs beyond a list
+// word that the table or model lacks: the same for word counts and for a
+// language model, so that both weigh a name left outside alike.
+Cost outsidePremium(int n);
 
 // The count given to a list word the table lacks.
 constexpr double FREQ_FLOOR = 0.5;
