@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <poll.h>
+#include <pty.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,29 +87,43 @@ TEST_F(Find, StrictlySolvesACryptogramWithEverySolution)
 {
     // ABC CBA: a word and its reverse, which only DOG and GOD are here
     const FindCase cases[] = {
-        { "every solution", { "--strict", "--solve", "abc cba" }, "DOG GOD\nGOD DOG\n", 0 },
+        { "every solution", { "--strict", "--solve", "abc cba" }, "GOD DOG\nDOG GOD\n", 0 },
         { "text in several arguments, with non-letters", { "--strict", "--solve", "a.b,c", "  c.b.a  " },
-            "D.O,G G.O.D\n"
-            "G.O,D D.O.G\n",
+            "G.O,D D.O.G\n"
+            "D.O,G G.O.D\n",
             0 },
         // GOD is the commoner, and counts twice
         { "a repeated cipher word repeats its plain word", { "--strict", "--solve", "abc cba abc" },
             "GOD DOG GOD\nDOG GOD DOG\n", 0 },
         { "known letters", { "-k", "a=g", "--strict", "--solve", "abc cba" }, "GOD DOG\n", 0 },
-        { "text from standard input, one line per solution", { "--strict", "--solve" }, "DOG GOD\nGOD DOG\n", 0,
+        { "text from standard input, one line per solution", { "--strict", "--solve" }, "GOD DOG\nDOG GOD\n", 0,
             "abc\n  cba\n" },
         // one-to-one: THE and TEA share T, so X and Q cannot both be T
         // and so not CAT CAT or DOG DOG
-        { "two cipher letters never share a plain letter", { "--strict", "--solve", "abc dbc" }, "CAT EAT\nEAT CAT\n",
+        { "two cipher letters never share a plain letter", { "--strict", "--solve", "abc dbc" }, "EAT CAT\nCAT EAT\n",
             0 },
         { "a longer text", { "--strict", "--solve", "xyzx xyw wzx zxw xwz" }, "THAT THE EAT ATE TEA\n", 0 },
-        { "no solution", { "--strict", "--solve", "abc abd" }, "", 1 },
-        { "a word with no candidate", { "--strict", "--solve", "aab cba" }, "", 1 },
-        { "a length without a list", { "--strict", "--solve", "abc abcdefgh" }, "", 1 },
     };
     for (const FindCase& c : cases) {
         check(c);
     }
+}
+
+TEST_F(Find, SaysSoWhenNoSolutionFits)
+{
+    const std::string none = "orvane-find: no solution fits the text with these lists\n";
+    const FindCase cases[] = {
+        { "no solution", { "--strict", "--solve", "abc abd" }, "", 1 },
+        { "a word with no candidate", { "--strict", "--solve", "aab cba" }, "", 1 },
+        { "a length without a list", { "--strict", "--solve", "abc abcdefgh" }, "", 1 },
+        { "more words outside the lists than a solution may leave", { "--solve", "qqqqq wwwww eeeee" }, "", 1 },
+    };
+    for (const FindCase& c : cases) {
+        EXPECT_EQ(checkOutput(c), none) << c.name;
+    }
+    // known letters that rule out every candidate
+    const FindCase known = { "contradictory known letters", { "-k", "a=z", "--strict", "--solve", "abc cba" }, "", 1 };
+    EXPECT_EQ(checkOutput(known), "orvane-find: no solution fits the text with these lists and known letters\n");
 }
 
 // Counts of the fixture's words, most common first.
@@ -139,6 +156,76 @@ TEST_F(Find, RanksSolutionsByTheWordCountsLikeliestFirst)
     for (const FindCase& c : cases) {
         checkOutput(c);
     }
+}
+
+// A model in the ARPA format in which the pair `first second` is likely.
+std::string pairModel(const std::string& first, const std::string& second, const std::string& unknown = "")
+{
+    return "\\data\\\nngram 1=" + std::string(unknown.empty() ? "4" : "5")
+        + "\nngram 2=2\n\n\\1-grams:\n-1.0 <s> -0.5\n-1.0 </s>\n" + "-2.0 dog -0.3\n-2.0 god -0.3\n"
+        + (unknown.empty() ? "" : unknown + " <unk>\n") + "\n\\2-grams:\n-0.5 <s> " + first + "\n-0.2 " + first + " "
+        + second + "\n\n\\end\\\n";
+}
+
+TEST_F(Find, RanksByALanguageModelOfOnesOwn)
+{
+    writeFile(dir + "/dog-god.arpa", pairModel("dog", "god"));
+    writeFile(dir + "/god-dog.arpa", pairModel("god", "dog"));
+    // a list word the model lacks costs what <unk> does
+    writeFile(dir + "/cheap-unk.arpa", pairModel("dog", "god", "-0.1"));
+    writeFile(dir + "/dear-unk.arpa", pairModel("dog", "god", "-9.0"));
+    const FindCase cases[] = {
+        { "a pair decides what single words cannot", { "-m", "dog-god.arpa", "--strict", "--solve", "abc cba" },
+            "DOG GOD\nGOD DOG\n", 0 },
+        { "and the reverse model reverses it", { "--model=god-dog.arpa", "--strict", "--solve", "abc cba" },
+            "GOD DOG\nDOG GOD\n", 0 },
+        { "a cheap <unk> puts the words the model lacks first",
+            { "-m", "cheap-unk.arpa", "-n", "2", "--strict", "--solve", "xyz" }, "ACT\nAND\n", 0 },
+        { "a dear one last", { "-m", "dear-unk.arpa", "-n", "2", "--strict", "--solve", "xyz" }, "DOG\nGOD\n", 0 },
+    };
+    for (const FindCase& c : cases) {
+        checkOutput(c);
+    }
+}
+
+TEST_F(Find, RefusesAMalformedModel)
+{
+    struct ModelCase {
+        std::string name;
+        std::string text;
+        std::string err;
+    };
+    const std::string start = "\\data\\\nngram 1=2\n\n\\1-grams:\n";
+    const ModelCase cases[] = {
+        { "an empty file", "", "an empty file, no model" },
+        { "no model", "just text\n", "no \\data\\ section: not a model in the ARPA format" },
+        { "a count that disagrees", start + "-1 <s>\n\\end\\\n",
+            "\\data\\ counts 2 1-grams, the section before this line has 1" },
+        { "a probability that is no number", start + "-1 <s>\nlikely dog\n\\end\\\n",
+            "a probability or backoff weight that is not a number" },
+        { "an n-gram of the wrong order", start + "-1 <s>\n-1 dog god\n\\end\\\n",
+            "not a 1-gram: a probability, 1 word" },
+        { "no end", start + "-1 <s>\n-1 dog\n", "\\end\\ expected here" },
+        { "no word", start + "-1 <s>\n-1 </s>\n\\end\\\n", "the model has no word with a letter" },
+        { "an order above three", "\\data\\\nngram 1=1\nngram 2=1\nngram 3=1\nngram 4=1\n",
+            "a count of 4-grams: the orders must run 1, 2, 3 at most" },
+    };
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name == "an empty file" ? "empty" : "bad.arpa";
+        writeFile(dir + "/" + name, c.text);
+        RunResult run = runFind(dir, { "-m", name, "--solve", "abc" });
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("orvane-find: " + name + ":", 0), 0u) << run.err;
+        EXPECT_EQ(run.status, 2);
+    }
+    const FindCase both = { "-f and -m", { "-f", "x", "-m", "y", "--solve", "abc" }, "", 2 };
+    EXPECT_EQ(checkOutput(both), "orvane-find: -f and -m each set the whole ranking; give one of them\n");
+    const FindCase missing = { "a missing model", { "-m", "nowhere.arpa", "--solve", "abc" }, "", 2 };
+    EXPECT_EQ(checkOutput(missing), "orvane-find: cannot open nowhere.arpa: No such file or directory\n");
+    const FindCase lookup = { "-m without --solve", { "-m", "x", "abc" }, "", 2 };
+    EXPECT_EQ(checkOutput(lookup), "orvane-find: -m sets the language model of --solve\n");
 }
 
 TEST_F(Find, ShowsTheTextAsItWasWritten)
@@ -199,10 +286,11 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     };
     const std::string tryHelp = "Try 'orvane-find --help' for more information.\n";
     const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
-                              "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE] [-t SECONDS] [--strict]\n"
-                              "                   --solve [TEXT...]\n";
+                              "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
+                              "                   [-t SECONDS] [--strict] --solve [TEXT...]\n";
     makeEntries(dir, { { "bad", "<dir>" }, { "empty", "<dir>" }, { "bad.txt", "the 3\nthe\n" }, { "none.txt", "\n" } });
     writeFile(dir + "/bad/4.wl", "4-1221\nDEED\n4-12 34\nNOON\n");
+    makeEntries(dir, { { "wrong", "<dir>" }, { "wrong/4.wl", "4-1221\nDEED\nDEAD\nNOON\n4-1231\nTHAT\n" } });
     const ErrorCase cases[] = {
         { "a missing list", { "abcdefghi" }, "orvane-find: no list ./9.wl; 'orvane WORDLIST' run in . makes it\n" },
         { "a directory without lists when solving", { "-d", "empty", "--solve", "abc abcdefghi" },
@@ -230,6 +318,11 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
             "orvane-find: cannot read the directory words.txt: Not a directory\n" },
         { "a line that is no line of the list", { "-d", "bad", "abcd" },
             "orvane-find: bad/4.wl: the line holding byte 12 is neither a pattern nor a word of 4 letters\n" },
+        // DEAD among the words of DEED would end the group unnoticed
+        { "a word in the group of another pattern", { "-d", "wrong", "abba" },
+            "orvane-find: wrong/4.wl: the word on the line at byte 12 is not of its group's pattern 4-1221\n" },
+        { "a limit too large", { "-n", "99999999999999999999", "--solve", "abc" },
+            "orvane-find: the limit '99999999999999999999' is too large; at most 9223372036854775807\n" },
         { "a word longer than any list's", { std::string(255, 'a') },
             "orvane-find: '" + std::string(255, 'a') + "' has more than 254 letters\n" },
         { "a word longer than any list's when solving", { "--solve", "ab " + std::string(300, 'z') },
@@ -284,8 +377,50 @@ TEST_F(Find, RefusesATextTooLongToBeACryptogram)
         }
     }
     run = runFind(dir, { "--solve" }, { .input = words.substr(3) });
-    EXPECT_EQ(run.err, "orvane-find: the text has 1351 different words; at most 1000 can be solved\n");
+    EXPECT_EQ(run.err, "orvane-find: the text has 1351 different words; at most 500 can be solved\n");
     EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(Find, ATextTypedAtATerminalEndsAtTheFirstEndOfFile)
+{
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) == 0) {
+            execl(ORVANE_FIND_PATH, "orvane-find", "--strict", "--solve", static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    // the line, then one Ctrl-D at the start of the next
+    std::string typed = "abc cba\n";
+    ASSERT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    usleep(100 * 1000);
+    ASSERT_EQ(write(terminal, "\x04", 1), 1);
+    std::string shown;
+    char buffer[256];
+    pollfd ready = { terminal, POLLIN, 0 };
+    // a run that waits for a second end of file shows nothing more
+    while (poll(&ready, 1, 10000) > 0) {
+        ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+        ended = waitpid(pid, &status, WNOHANG);
+        usleep(ended == 0 ? 10000 : 0);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(terminal);
+    EXPECT_EQ(ended, pid) << "still reading after the first end of file";
+    EXPECT_NE(shown.find("GOD DOG\r\nDOG GOD\r\n"), std::string::npos) << shown;
 }
 
 TEST_F(Find, AnswersHelpAndVersion)

@@ -40,6 +40,7 @@ find=$root/usr/bin/orvane-find
 # the built-in frequency table ranks; a word in no list is left outside
 [[ $("$find" -d "$scratch/run" -n 1 --solve 'XYYX, ABCA-QRS!') == 'NOON, THAT-???!' ]] || fail "orvane-find ranked solve"
 grep -q 'License: ISC' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the table's licence"
+grep -q 'License: BSD-2' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the language model's licence"
 [[ $("$find" --version) == "orvane-find $version" ]] || fail "orvane-find version"
 
 for page in "$root"/usr/share/man/man1/orvane.1 "$root"/usr/share/man/man1/orvane-find.1; do

@@ -1,5 +1,7 @@
 #include "frequencies.h"
+#include "model_data.h"
 #include "pattern.h"
+#include "rank.h"
 #include "score.h"
 #include "solve.h"
 #include "text.h"
@@ -19,6 +21,7 @@ namespace {
 struct Ranked {
     Cost cost;
     std::string line;
+    Key key;
     bool operator<(const Ranked& other) const
     {
         return cost < other.cost || (cost == other.cost && line < other.line);
@@ -67,7 +70,7 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
             }
         }
         if (fits) {
-            Ranked solution = { cost, std::string() };
+            Ranked solution = { cost, std::string(), key };
             textShow(&puzzle.text, &key, &solution.line);
             all.push_back(solution);
         }
@@ -83,12 +86,13 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
     return all;
 }
 
-std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result, double seconds = 100)
+std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result, double seconds = 100,
+    const LanguageModel* model = nullptr)
 {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, seconds, strict, out };
+    SolveOptions options = { limit, seconds, strict, out, model };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);
@@ -181,6 +185,74 @@ TEST(Solve, GivesEverySolutionBestFirstAsABruteForceModelDoes)
                 EXPECT_EQ(solveToText(puzzle, 2, strict, &result), firstTwo);
                 EXPECT_EQ(result.more, 1);
             }
+        }
+    }
+}
+
+// A model of random costs over the words of the puzzle's groups: each word
+// a unigram, some pairs bigrams and some of those trigrams, in whole
+// hundreds so that the levels keep them exactly.
+std::string randomModel(unsigned seed, const Puzzle& puzzle)
+{
+    std::mt19937 random(seed);
+    auto hundreds = [&random](int from, int to) {
+        return Cost { 100 } * (from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1)));
+    };
+    std::set<std::string> words = { "<s>", "</s>" };
+    for (const Candidates& group : puzzle.groups) {
+        for (size_t at = 0; at < group.plain.size(); at += static_cast<size_t>(group.n)) {
+            words.insert(group.plain.substr(at, static_cast<size_t>(group.n)));
+        }
+    }
+    std::vector<TestGram> grams;
+    std::vector<std::string> list(words.begin(), words.end());
+    for (const std::string& word : list) {
+        grams.push_back({ { word }, hundreds(10, 90), -hundreds(0, 20) });
+    }
+    for (const std::string& a : list) {
+        for (const std::string& b : list) {
+            if (a == "</s>" || b == "<s>" || random() % 3 != 0) {
+                continue;
+            }
+            grams.push_back({ { a, b }, hundreds(1, 90), -hundreds(0, 20) });
+            const std::string& c = list[random() % list.size()];
+            if (b != "</s>" && c != "<s>" && random() % 2 == 0) {
+                grams.push_back({ { a, b, c }, hundreds(1, 90) });
+            }
+        }
+    }
+    return modelData(grams);
+}
+
+TEST(Solve, WithAModelGivesEverySolutionInTheModelsOrder)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Puzzle puzzle;
+        FrequencyTable table;
+        randomPuzzle(seed, &puzzle, &table);
+        std::string data = randomModel(seed, puzzle);
+        LanguageModel model;
+        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
+        std::vector<Ranked> all = modelSolutions(puzzle, 0);
+        for (Ranked& solution : all) {
+            solution.cost = rankText(&model, &puzzle.text, &solution.key);
+        }
+        std::sort(all.begin(), all.end());
+        std::string expected;
+        for (const Ranked& solution : all) {
+            expected += solution.line + "\n";
+        }
+        SolveResult result;
+        EXPECT_EQ(solveToText(puzzle, 100000, 0, &result, 100, &model), expected) << puzzle.text.shown;
+        EXPECT_EQ(result.proven, static_cast<long>(all.size()));
+        EXPECT_EQ(result.ranked, 0);
+        // the best first under a limit too, while the model orders them all
+        if (all.size() > 2 && all.size() <= static_cast<size_t>(RANK_COUNT)) {
+            std::string firstTwo = all[0].line + "\n" + all[1].line + "\n";
+            EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model), firstTwo);
+            EXPECT_EQ(result.more, 1);
+            EXPECT_EQ(result.proven, 2);
         }
     }
 }

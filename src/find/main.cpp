@@ -1,12 +1,15 @@
+#include "arpa.h"
 #include "frequencies.h"
 #include "key.h"
 #include "lists.h"
+#include "model.h"
 #include "pattern.h"
 #include "solve.h"
 #include "text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +34,10 @@ constexpr double DEFAULT_SECONDS = 10;
 constexpr double MOST_SECONDS = 1e9;
 // A cryptogram is a few lines; a longer text would only fill memory.
 constexpr size_t MOST_TEXT = size_t { 1 } << 20;
-// The search goes a step deeper per distinct word, on the stack.
-constexpr size_t MOST_WORDS = 1000;
+// The search goes a step deeper per distinct word, on the stack, and keeps
+// each word's candidates at every step: beyond some 600 words of a few
+// thousand candidates each, even its first dive meets the memory bound.
+constexpr size_t MOST_WORDS = 500;
 
 struct Options {
     const char* dir;
@@ -40,13 +45,14 @@ struct Options {
     long limit;
     int solve;
     const char* frequencies; // a file of word counts, or null for the built-in table
+    const char* model; // an ARPA language model, or null for the built-in model
     double seconds;
     int strict;
 };
 
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
-                          "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE] [-t SECONDS] [--strict]\n"
-                          "                   --solve [TEXT...]\n";
+                          "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
+                          "                   [-t SECONDS] [--strict] --solve [TEXT...]\n";
 
 void printHelp()
 {
@@ -60,7 +66,9 @@ void printHelp()
                 "  -f, --frequencies=FILE\n"
                 "                     rank by the word counts of FILE, a word and its count per\n"
                 "                     line in either order, as 'sort | uniq -c' gives them\n"
-                "                     (default: the built-in SUBTLEX-US counts of English)\n"
+                "                     instead of the built-in model and counts\n"
+                "  -m, --model=FILE   rank by the language model of FILE, in the ARPA format\n"
+                "                     (orders 1 to 3), instead of the built-in model and counts\n"
                 "  -t, --time-limit=SECONDS\n"
                 "                     search at most this long, then print the best found\n"
                 "                     (default %g)\n"
@@ -68,12 +76,19 @@ void printHelp()
                 "                     none fits well is left outside them, its letters that\n"
                 "                     nothing else fixes shown as '?'\n"
                 "      --help         print this help and exit\n"
-                "      --version      print the version and exit\n\n"
-                "Solutions come likeliest first: by the probability of their words under the\n"
-                "word counts, ties in byte order. Each is the text with its letters deciphered,\n"
-                "its punctuation kept; words are split at hyphens and dashes for solving.\n\n"
+                "      --version      print the version and exit\n"
+                "      --             end the options: a WORD or TEXT after it may start with '-'\n\n"
+                "Solutions come likeliest first, ties in byte order. The search finds the\n"
+                "likeliest by the built-in SUBTLEX-US word counts; the built-in trigram model\n"
+                "of US English (CMU Sphinx) then orders its best %ld by their words in context.\n"
+                "With -f the counts alone rank, with -m that model alone. Each solution is the\n"
+                "text with its letters deciphered, its punctuation kept; words are split at\n"
+                "hyphens and dashes for solving.\n\n"
+                "The search ends at the time limit, or when it would take more than 100 MiB\n"
+                "(a memory bound), with the best found; a text of more than %zu different\n"
+                "words or 1 MiB is refused.\n\n"
                 "Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.\n",
-        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS);
+        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS, RANK_COUNT, MOST_WORDS);
 }
 
 int usageError()
@@ -92,6 +107,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         { "known", required_argument, nullptr, 'k' },
         { "limit", required_argument, nullptr, 'n' },
         { "frequencies", required_argument, nullptr, 'f' },
+        { "model", required_argument, nullptr, 'm' },
         { "time-limit", required_argument, nullptr, 't' },
         { "solve", no_argument, nullptr, OPTION_SOLVE },
         { "strict", no_argument, nullptr, OPTION_STRICT },
@@ -104,6 +120,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->limit = DEFAULT_LIMIT;
     options->solve = 0;
     options->frequencies = nullptr;
+    options->model = nullptr;
     options->seconds = DEFAULT_SECONDS;
     options->strict = 0;
     // the last option given that only --solve takes, as the message names it
@@ -112,7 +129,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     *status = FIND_ERROR;
     // messages of our own: getopt's would name the program by its path
     opterr = 0;
-    while ((option = getopt_long(argc, argv, ":d:k:n:f:t:", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, ":d:k:n:f:m:t:", longOptions, nullptr)) != -1) {
         switch (option) {
         case 'd':
             options->dir = optarg;
@@ -126,6 +143,10 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             char* end = nullptr;
             errno = 0;
             options->limit = std::strtol(optarg, &end, 10);
+            if (*optarg != '\0' && *end == '\0' && errno == ERANGE && options->limit > 0) {
+                std::fprintf(stderr, "orvane-find: the limit '%s' is too large; at most %ld\n", optarg, LONG_MAX);
+                return -1;
+            }
             if (*optarg == '\0' || *end != '\0' || errno != 0 || options->limit < 1) {
                 std::fprintf(stderr, "orvane-find: the limit '%s' is not a whole number of 1 or more\n", optarg);
                 return -1;
@@ -136,6 +157,10 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         case 'f':
             options->frequencies = optarg;
             solvingOption = "-f sets the word counts";
+            break;
+        case 'm':
+            options->model = optarg;
+            solvingOption = "-m sets the language model";
             break;
         case 't': {
             char* end = nullptr;
@@ -178,6 +203,10 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             usageError();
             return -1;
         }
+    }
+    if (options->frequencies != nullptr && options->model != nullptr) {
+        std::fprintf(stderr, "orvane-find: -f and -m each set the whole ranking; give one of them\n");
+        return -1;
     }
     if (solvingOption != nullptr && !options->solve) {
         std::fprintf(stderr, "orvane-find: %s of --solve\n", solvingOption);
@@ -282,7 +311,8 @@ int readInput(std::string* text)
 {
     char block[65536];
     size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, stdin)) > 0 && text->size() <= MOST_TEXT) {
+    // a short read is the end: at a terminal, the first Ctrl-D ends the text
+    while (!std::feof(stdin) && (got = std::fread(block, 1, sizeof block, stdin)) > 0 && text->size() <= MOST_TEXT) {
         text->append(block, got);
     }
     if (std::ferror(stdin)) {
@@ -340,20 +370,49 @@ int readCandidates(Puzzle* puzzle, const char* dir, const FrequencyTable* table)
     return read;
 }
 
+// The word counts that a model's unigrams imply, for the search to find
+// what the model likes.
+int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* name)
+{
+    std::string counts;
+    char count[64];
+    for (uint32_t w = 0; w < model->words; ++w) {
+        const char* word = model->text + model->wordOffsets[w];
+        size_t size = model->wordOffsets[w + 1] - model->wordOffsets[w];
+        if (word[0] == '<' || std::memchr(word, '\'', size) != nullptr) {
+            continue;
+        }
+        // in parts per 10^12 of the model's words; a word too rare for a
+        // millionth of one takes the table's floor
+        std::snprintf(
+            count, sizeof count, " %.6f\n", std::exp(-static_cast<double>(model->unigramCosts[w]) / COST_SCALE) * 1e12);
+        counts.append(word, size);
+        counts += count;
+    }
+    return freqLoadText(table, name, counts.data(), counts.size());
+}
+
 void reportStop(const SolveResult* result, const Options* options)
 {
-    const char* reason = result->stopped == 1 ? "the time limit" : "the memory bound";
+    // the bound that stopped the search, as the user can change it or not
+    char reason[64];
+    if (result->stopped == 1) {
+        std::snprintf(reason, sizeof reason, "the time limit (-t %g)", options->seconds);
+    } else {
+        std::snprintf(reason, sizeof reason, "the memory bound (100 MiB)");
+    }
     if (result->printed == 0) {
-        std::fprintf(stderr, "orvane-find: no solution found before %s (-t %g)\n", reason, options->seconds);
+        std::fprintf(stderr, "orvane-find: no solution found before %s\n", reason);
     } else if (result->proven == 0) {
+        std::fprintf(
+            stderr, "orvane-find: stopped at %s: these are the best solutions found, not proven best\n", reason);
+    } else if (result->proven == 1) {
         std::fprintf(stderr,
-            "orvane-find: stopped at %s (-t %g): these are the best solutions found, not proven best\n", reason,
-            options->seconds);
+            "orvane-find: stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
     } else {
         std::fprintf(stderr,
-            "orvane-find: stopped at %s (-t %g): the first %ld solutions are proven best, the rest are the best "
-            "found\n",
-            reason, options->seconds, result->proven);
+            "orvane-find: stopped at %s: the first %ld solutions are proven best, the rest are the best found\n",
+            reason, result->proven);
     }
 }
 
@@ -364,8 +423,19 @@ int solve(const Options* options, int count, char** texts)
     if (!readText(&puzzle, count, texts)) {
         return FIND_ERROR;
     }
+    // the language model orders the solutions; the word counts, or the
+    // model's own words, steer the search
+    LanguageModel model;
+    std::string modelData;
+    if (options->model != nullptr ? !arpaRead(&model, &modelData, options->model)
+                                  : options->frequencies == nullptr && !lmLoadBuiltin(&model)) {
+        return FIND_ERROR;
+    }
     FrequencyTable table;
-    if (!(options->frequencies != nullptr ? freqLoadFile(&table, options->frequencies) : freqLoadBuiltin(&table))) {
+    int loaded = options->frequencies != nullptr ? freqLoadFile(&table, options->frequencies)
+        : options->model != nullptr              ? tableOfModel(&table, &model, options->model)
+                                                 : freqLoadBuiltin(&table);
+    if (!loaded) {
         return FIND_ERROR;
     }
     puzzleFromText(&puzzle, &table);
@@ -377,15 +447,25 @@ int solve(const Options* options, int count, char** texts)
     if (!readCandidates(&puzzle, options->dir, &table)) {
         return FIND_ERROR;
     }
-    SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout };
+    SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout,
+        options->frequencies == nullptr ? &model : nullptr };
     SolveResult result;
     puzzleSolve(&puzzle, &solveOptions, &result);
     if (result.stopped != 0) {
         reportStop(&result, options);
+    } else if (result.ranked > 0) {
+        std::fprintf(stderr,
+            "orvane-find: the language model ordered the search's best %ld solutions; the order is not proven\n",
+            result.ranked);
     }
     if (result.more) {
-        std::fprintf(
-            stderr, "orvane-find: stopped after %ld solutions; there are more (-n sets how many)\n", result.printed);
+        std::fprintf(stderr, "orvane-find: stopped after %ld solution%s; there are more (-n sets how many)\n",
+            result.printed, result.printed == 1 ? "" : "s");
+    }
+    if (result.printed == 0 && result.stopped == 0) {
+        // proven: not a word of the search was left untried
+        std::fprintf(stderr, "orvane-find: no solution fits the text with these lists%s\n",
+            puzzle.known.taken != 0 ? " and known letters" : "");
     }
     return result.printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
 }

@@ -1,5 +1,7 @@
 #include "solve.h"
 
+#include "rank.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -62,6 +64,7 @@ struct Saved {
 struct Solution {
     Cost cost;
     std::string line;
+    Key key;
 };
 
 bool before(const Solution& a, const Solution& b)
@@ -115,6 +118,7 @@ struct Search {
     int stopped; // 1 by the time bound, 2 by the memory bound
     size_t outsideLeft; // words that may still be left outside the lists
     std::string spelled;
+    std::vector<Solution> collected; // for the model to order, when there is one
 };
 
 const Candidates& groupOf(const Search* search, const CipherWord& word)
@@ -306,7 +310,7 @@ int spellsCandidate(Search* search, size_t w, const Key* key)
 void leaf(Search* search, const Key* key, Cost cost)
 {
     const Puzzle* puzzle = search->puzzle;
-    Solution solution = { cost, std::string() };
+    Solution solution = { cost, std::string(), *key };
     textShow(&puzzle->text, key, &solution.line);
     if (search->anyPrinted && !before(search->last, solution)) {
         return;
@@ -578,12 +582,21 @@ Cost nextStep(Cost step, long lastNodes, long nodes, Cost reach)
     return next;
 }
 
-void print(Search* search, const Solution& solution, SolveResult* result)
+void writeLine(const Search* search, const std::string& line)
 {
-    std::fwrite(solution.line.data(), 1, solution.line.size(), search->options->out);
+    std::fwrite(line.data(), 1, line.size(), search->options->out);
     std::fputc('\n', search->options->out);
     // a reader such as head sees each solution as it is known
     std::fflush(search->options->out);
+}
+
+void print(Search* search, const Solution& solution, SolveResult* result)
+{
+    if (search->options->model != nullptr) {
+        search->collected.push_back(solution);
+    } else {
+        writeLine(search, solution.line);
+    }
     search->last = solution;
     search->anyPrinted = 1;
     ++result->printed;
@@ -596,12 +609,12 @@ size_t puzzleOutsideLimit(const Puzzle* puzzle)
     return OUTSIDE_BASE + puzzle->words.size() / OUTSIDE_PER_WORDS;
 }
 
-void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
+namespace {
+
+void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveResult* result)
 {
-    *result = { 0, 0, 0, 0 };
-    Search search;
-    startSearch(&search, puzzle, options);
-    size_t lineBytes = puzzle->text.shown.size() + sizeof(Solution) + 64;
+    Search& search = *searchRecord;
+    size_t lineBytes = search.puzzle->text.shown.size() + sizeof(Solution) + 64;
     size_t mostFound = std::max<size_t>(1, FOUND_BYTES / lineBytes);
     // a first solution, the cheapest option at every step, to print should
     // the time bound leave nothing better; and none at all settles it
@@ -609,7 +622,7 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     if (search.found.empty() && search.stopped == 0) {
         return;
     }
-    Solution fallback = search.found.empty() ? Solution { NO_COST, std::string() } : search.found.front();
+    Solution fallback = search.found.empty() ? Solution { NO_COST, std::string(), Key {} } : search.found.front();
     // the root's lower bound: a pass that searches nothing leaves the root
     search.stopped = 0;
     runPass(&search, -NO_COST, 1, 0);
@@ -658,4 +671,44 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
         bound = std::max(search.leftBest, bound + step);
     }
     result->stopped = search.stopped;
+}
+
+// Orders the collected solutions by the model and prints the first limit.
+void printRanked(Search* search, long limit, SolveResult* result)
+{
+    const SolveOptions* options = search->options;
+    std::vector<Solution>& ranked = search->collected;
+    for (Solution& solution : ranked) {
+        solution.cost = rankText(options->model, &search->puzzle->text, &solution.key);
+    }
+    std::sort(ranked.begin(), ranked.end(), before);
+    long shown = std::min(limit, static_cast<long>(ranked.size()));
+    for (long i = 0; i < shown; ++i) {
+        writeLine(search, ranked[static_cast<size_t>(i)].line);
+    }
+    int whole = result->stopped == 0 && !result->more;
+    result->ranked = whole ? 0 : static_cast<long>(ranked.size());
+    result->proven = whole ? shown : 0;
+    // past the time bound its note says enough
+    result->more = result->more || (result->stopped == 0 && static_cast<long>(ranked.size()) > shown);
+    result->printed = shown;
+}
+
+} // namespace
+
+void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
+{
+    *result = { 0, 0, 0, 0, 0 };
+    Search search;
+    startSearch(&search, puzzle, options);
+    SolveOptions searching = *options;
+    if (options->model != nullptr) {
+        searching.limit = std::max(options->limit, RANK_COUNT);
+        search.options = &searching;
+    }
+    searchSolutions(&search, &searching, result);
+    if (options->model != nullptr) {
+        search.options = options;
+        printRanked(&search, options->limit, result);
+    }
 }

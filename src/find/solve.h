@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model.h"
 #include "puzzle.h"
 
 #include <cstddef>
@@ -10,13 +11,21 @@ struct SolveOptions {
     double seconds; // time bound of the search
     int strict; // every word from the lists
     FILE* out;
+    // when not null, the first RANK_COUNT solutions (or limit, if more) are
+    // ordered by the model before they are printed
+    const LanguageModel* model;
 };
+
+// How many of the search's best the model orders.
+constexpr long RANK_COUNT = 50;
 
 struct SolveResult {
     long printed;
     long proven; // the first this many printed are proven the best, in order
     int more; // there is a solution after those printed
     int stopped; // 1: the time bound ended the search; 2: the memory bound
+    long ranked; // the model ordered this many of the search's best, while
+                 // the search had more: the order is not proven
 };
 
 // Prints the solutions best first, each as textShow shows it and flushed
@@ -31,7 +40,12 @@ struct SolveResult {
 // other solution's. When the time or memory bound ends the search, the
 // best found are printed, and result->proven tells how many of them are
 // proven. Memory stays under 100 MiB whatever the puzzle; the caller keeps
-// its words few enough (a thousand) for a search a step deeper per word.
+// its words few enough (five hundred) for a search a step deeper per word.
+// With a model, the search's first solutions are collected instead, then
+// ordered by the model's cost of their text (rankText), ties in byte order,
+// and the first limit of them printed; the search's own order (by the
+// puzzle's word costs) only chooses which it finds first. The order is
+// proven when the search found every solution.
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result);
 
 // How many words a solution may leave outside the lists, unless strict.

@@ -42,7 +42,7 @@ size_t apostropheSize(const unsigned char* s, size_t n)
 int addWord(CipherText* text, size_t start, size_t end)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text->shown.data());
-    TextWord word = { std::string(), 0 };
+    TextWord word = { std::string(), 0, 0 };
     int afterApostrophe = -1;
     for (size_t i = start; i < end;) {
         size_t apostrophe = apostropheSize(bytes + i, end - i);
@@ -55,6 +55,9 @@ int addWord(CipherText* text, size_t start, size_t end)
         if (isLetter(c)) {
             word.letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
             afterApostrophe += afterApostrophe >= 0;
+            word.endsSentence = 0;
+        } else if (c == '.' || c == '!' || c == '?') {
+            word.endsSentence = !word.letters.empty();
         }
         ++i;
     }

@@ -10,6 +10,7 @@
 struct TextWord {
     std::string letters; // upper-case, as orvane normalises a line
     int suffix; // letters after its apostrophe, as in "DON'T" (1); 0 when none
+    int endsSentence; // a '.', '!' or '?' follows its last letter
 };
 
 // A cipher text: what a solution line shows, and the words to solve.

@@ -1,0 +1,67 @@
+#include "rank.h"
+
+#include <string>
+
+namespace {
+
+// The model's number of a word, with the cost it adds to the word's own;
+// LM_UNKNOWN when a letter is unknown or the model lacks it.
+int32_t modelWord(const LanguageModel* model, const TextWord& word, const Key* key, std::string* spelled, Cost* extra)
+{
+    *extra = 0;
+    spelled->clear();
+    size_t n = word.letters.size();
+    for (size_t i = 0; i < n; ++i) {
+        char plain = key->plainOf[word.letters[i] - 'A'];
+        if (plain == 0) {
+            // a word left outside the lists, as the search weighs one
+            *extra = outsidePremium(static_cast<int>(n));
+            return LM_UNKNOWN;
+        }
+        if (word.suffix > 0 && i == n - static_cast<size_t>(word.suffix)) {
+            *spelled += '\'';
+        }
+        *spelled += plain;
+    }
+    int32_t found = lmWord(model, spelled->data(), spelled->size());
+    if (found == LM_UNKNOWN && word.suffix > 0 && !model->apostrophes) {
+        // a model of words without apostrophes spells DON'T as DONT
+        std::string letters = *spelled;
+        letters.erase(n - static_cast<size_t>(word.suffix), 1);
+        found = lmWord(model, letters.data(), letters.size());
+        if (found != LM_UNKNOWN) {
+            return found;
+        }
+    }
+    if (found == LM_UNKNOWN && word.suffix == 1 && n > 1 && spelled->back() == 'S') {
+        // a possessive: any noun has one, and few are counted
+        found = lmWord(model, spelled->data(), spelled->size() - 2);
+        *extra = found == LM_UNKNOWN ? 0 : POSSESSIVE_COST;
+    }
+    return found;
+}
+
+} // namespace
+
+Cost rankText(const LanguageModel* model, const CipherText* text, const Key* key)
+{
+    std::string spelled;
+    int32_t before2 = LM_UNKNOWN;
+    int32_t before1 = model->start;
+    Cost cost = 0;
+    for (size_t i = 0; i < text->words.size(); ++i) {
+        const TextWord& word = text->words[i];
+        Cost extra = 0;
+        int32_t w = modelWord(model, word, key, &spelled, &extra);
+        cost += lmCost(model, w, before1, before2) + extra;
+        before2 = before1;
+        before1 = w;
+        // a sentence ends as the model's sentences do
+        if (word.endsSentence && i + 1 < text->words.size()) {
+            cost += lmCost(model, model->end, before1, before2);
+            before2 = LM_UNKNOWN;
+            before1 = model->start;
+        }
+    }
+    return cost + lmCost(model, model->end, before1, before2);
+}

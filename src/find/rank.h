@@ -1,0 +1,21 @@
+#pragma once
+
+#include "key.h"
+#include "model.h"
+#include "text.h"
+
+// Whole solutions as a language model sees them.
+
+// What the text as key deciphers it costs: -ln of the probability of its
+// words, in order, in thousandths of a nat; each sentence, ended by a '.',
+// '!' or '?' after a word, stands between <s> and </s>.
+// A word is spelled with its apostrophe where the cipher has one (IT'S, not
+// ITS), or without it in a model of words without apostrophes; an 's the
+// model lacks is its stem's, POSSESSIVE_COST dearer. A word the model
+// lacks costs the model's unknown word, and one with a letter the key
+// lacks, left outside the lists, outsidePremium more; either leaves the
+// next words without its context.
+Cost rankText(const LanguageModel* model, const CipherText* text, const Key* key);
+
+// How much rarer "WORD'S" is than WORD, where the model has no "WORD'S".
+constexpr Cost POSSESSIVE_COST = 3000;

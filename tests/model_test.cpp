@@ -1,0 +1,145 @@
+#include "model.h"
+#include "model_data.h"
+#include "rank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// THE CAT SAT: a trigram, bigrams of their own, and words only as unigrams.
+const std::vector<TestGram> SMALL = {
+    { { "<s>" }, 99000, -500 },
+    { { "</s>" }, 3000 },
+    { { "THE" }, 2000, -300 },
+    { { "CAT" }, 6000, -200 },
+    { { "SAT" }, 7000, -100 },
+    { { "IT'S" }, 5000 },
+    { { "ITS" }, 5500 },
+    { { "<s>", "THE" }, 1000, -700 },
+    { { "THE", "CAT" }, 4000, -600 },
+    { { "<s>", "THE", "CAT" }, 2500 },
+};
+
+class Model : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = modelData(SMALL);
+        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
+    }
+
+    Cost cost(const char* word, const char* before1, const char* before2)
+    {
+        auto number = [this](const char* w) { return w == nullptr ? LM_UNKNOWN : lmWord(&model, w, std::strlen(w)); };
+        return lmCost(&model, number(word), number(before1), number(before2));
+    }
+
+    std::string data;
+    LanguageModel model;
+};
+
+TEST_F(Model, FindsItsWordsAsSpelled)
+{
+    EXPECT_EQ(lmWord(&model, "CAT", 3), lmWord(&model, "CATS", 3));
+    EXPECT_NE(lmWord(&model, "IT'S", 4), lmWord(&model, "ITS", 3));
+    EXPECT_EQ(lmWord(&model, "DOG", 3), LM_UNKNOWN);
+    EXPECT_EQ(lmWord(&model, "CA", 2), LM_UNKNOWN);
+    EXPECT_EQ(model.start, lmWord(&model, "<s>", 3));
+    // a word the model lacks: rarer than its rarest (SAT; <s> is never a next word)
+    EXPECT_GT(model.unknown, 7000);
+}
+
+TEST_F(Model, BacksOffToShorterContexts)
+{
+    struct Case {
+        const char* name;
+        const char* word;
+        const char* before1;
+        const char* before2;
+        Cost cost;
+    };
+    const Case cases[] = {
+        { "a trigram", "CAT", "THE", "<s>", 2500 },
+        { "a bigram after a history without the trigram", "CAT", "THE", "SAT", 4000 },
+        { "a bigram under the backoff of its history", "SAT", "THE", "<s>", 700 + 300 + 7000 },
+        { "a bigram as the first word", "THE", "<s>", nullptr, 1000 },
+        { "a unigram under its context's backoff", "SAT", "CAT", nullptr, 200 + 7000 },
+        { "a unigram after an unknown word", "SAT", nullptr, "THE", 7000 },
+        { "an unknown word", nullptr, "THE", "<s>", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cost(c.word, c.before1, c.before2), c.word == nullptr ? model.unknown : c.cost);
+    }
+}
+
+TEST_F(Model, CostsATextAsItsKeyDecipersIt)
+{
+    // the cipher is the plain text moved on by one letter
+    auto costOf = [this](const char* cipher, const char* plain) {
+        CipherText text;
+        EXPECT_TRUE(textAdd(&text, cipher, std::strlen(cipher)));
+        Key key;
+        keyClear(&key);
+        for (size_t i = 0; plain[i] != '\0'; ++i) {
+            if (plain[i] >= 'A' && plain[i] <= 'Z' && key.plainOf[cipher[i] - 'A'] == 0) {
+                key.plainOf[cipher[i] - 'A'] = plain[i];
+            }
+        }
+        return rankText(&model, &text, &key);
+    };
+    // </s> backs off from THE CAT and from CAT
+    EXPECT_EQ(costOf("UIF DBU", "THE CAT"), 1000 + 2500 + 600 + 200 + 3000);
+    // the apostrophe's form where the cipher has one
+    EXPECT_EQ(costOf("JU'T", "IT'S"), 500 + 5000 + 3000);
+    EXPECT_EQ(costOf("JUT", "ITS"), 500 + 5500 + 3000);
+    // each sentence between its own marks
+    EXPECT_EQ(costOf("UIF. DBU!", "THE. CAT!"), 1000 + (700 + 300 + 3000) + (500 + 6000) + (200 + 3000));
+    // an 's the model lacks is its stem's, dearer
+    EXPECT_EQ(costOf("DBU'T", "CAT'S"), 500 + 6000 + POSSESSIVE_COST + 200 + 3000);
+}
+
+TEST(ModelData, ADamagedModelIsRefused)
+{
+    std::string data = modelData(SMALL);
+    LanguageModel model;
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    std::string badIndex = data;
+    // the first word's end offset, after the header and the levels
+    badIndex[8 + 16 + 640 * 4 + 4] = 100;
+    const Case cases[] = {
+        { "empty", "" },
+        { "not a model", std::string(64, 'x') },
+        { "cut short", data.substr(0, data.size() - 8) },
+        { "a word index out of order", badIndex },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(lmLoadData(&model, "test", c.data.data(), c.data.size()));
+    }
+}
+
+TEST(ModelData, TheBuiltInModelKnowsEnglish)
+{
+    LanguageModel model;
+    ASSERT_TRUE(lmLoadBuiltin(&model));
+    EXPECT_GT(model.words, 60000u);
+    EXPECT_GT(model.bigrams, 1000000u);
+    auto word = [&model](const char* w) { return lmWord(&model, w, std::strlen(w)); };
+    for (const char* w : { "THE", "DON'T", "IT'S", "ITS", "GROUCHO" }) {
+        EXPECT_NE(word(w), LM_UNKNOWN) << w;
+    }
+    // choices that only a neighbour decides: I AM, not I AN; AN APPLE, not
+    // AN AMPLE
+    EXPECT_LT(lmCost(&model, word("AM"), word("I"), model.start), lmCost(&model, word("AN"), word("I"), model.start));
+    EXPECT_LT(
+        lmCost(&model, word("APPLE"), word("AN"), LM_UNKNOWN), lmCost(&model, word("AMPLE"), word("AN"), LM_UNKNOWN));
+}
+
+} // namespace
