@@ -27,9 +27,10 @@ measure() {
         total=0
         for pid in $(pgrep -x sort || true); do
             [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$work/memory" ]] || continue
-            while read -r key value unit; do
+            # a sort may end between the listing and the reading
+            { while read -r key value unit; do
                 [[ $key == VmRSS: ]] && total=$((total + value))
-            done <"/proc/$pid/status" 2>/dev/null || true
+            done <"/proc/$pid/status"; } 2>/dev/null || true
         done
         ((total > peak)) && peak=$total
         sleep 0.02

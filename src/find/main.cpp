@@ -65,7 +65,7 @@ void printHelp()
                 "  -n, --limit=LIMIT  print at most LIMIT solutions (default %ld)\n"
                 "  -f, --frequencies=FILE\n"
                 "                     rank by the word counts of FILE, a word and its count per\n"
-                "                     line in either order, as 'sort | uniq -c' gives them\n"
+                "                     line in either order, as 'sort | uniq -c' gives them,\n"
                 "                     instead of the built-in model and counts\n"
                 "  -m, --model=FILE   rank by the language model of FILE, in the ARPA format\n"
                 "                     (orders 1 to 3), instead of the built-in model and counts\n"
