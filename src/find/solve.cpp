@@ -1,19 +1,17 @@
 #include "solve.h"
 
+#include "candidates.h"
 #include "rank.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <memory>
 
 namespace {
 
 constexpr int OPEN = -1;
 constexpr int OUTSIDE = -2;
-constexpr Cost NO_COST = std::numeric_limits<Cost>::max() / 4;
 // How far the first pass past the bound of the root reaches, in thousandths
 // of a nat (see nextStep for the others), and the least a pass reaches past
 // the one before.
@@ -25,35 +23,11 @@ constexpr double PASS_GROWTH = 4;
 // outside would otherwise outnumber the solutions worth showing.
 constexpr size_t OUTSIDE_BASE = 2;
 constexpr size_t OUTSIDE_PER_WORDS = 20;
-// Bytes that the candidate sets of a search, their letter indexes and the
-// lines of a pass may take: the search stays under 100 MiB whatever the text.
-constexpr size_t ARENA_BYTES = size_t { 40 } << 20;
-constexpr size_t INDEX_BYTES = size_t { 24 } << 20;
+// Bytes that the lines of a pass may take; with the candidate sets' own
+// bounds (candidates.h) the search stays under 100 MiB whatever the text.
 constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
 // A step puts back what it changed from a trail, which has a bound of its own.
 constexpr size_t TRAIL_SIZE = (size_t { 8 } << 20) / 48;
-
-// The candidates of one word at one node, as bits by candidate number in a
-// range of the search's arena: a filter is a few ANDs per 64 candidates.
-// They fit the key as it was when its taken plain letters were `seen`. A
-// word is filtered again only when one of its own letters is given, or when
-// it is to be searched: the one-to-one rule alone rules out little. Since
-// candidates come cheapest first, a set may leave out the dearest: it
-// holds candidates below limit only.
-struct Span {
-    size_t offset; // bits c to c + 63 are at offset + c / 64 in the arena (wrapping)
-    size_t limit;
-    size_t count; // candidates in it
-    size_t first; // the cheapest, when count > 0
-    uint32_t seen;
-};
-
-// Per group, made when first asked for: the candidates with a given letter
-// at a given place of the pattern's first places, and those holding a letter.
-struct GroupIndex {
-    std::vector<std::vector<uint64_t>> letterAt; // by place * 26 + letter
-    std::vector<std::vector<uint64_t>> holding; // by letter
-};
 
 // A word's set before a step changed it, to be put back.
 struct Saved {
@@ -72,34 +46,13 @@ bool before(const Solution& a, const Solution& b)
     return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
 }
 
-// Bits set, without the library call that a build for any x86-64 makes of
-// __builtin_popcountll.
-inline size_t bitCount(uint64_t bits)
-{
-    bits -= (bits >> 1) & 0x5555555555555555u;
-    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
-    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-    return static_cast<size_t>((bits * 0x0101010101010101u) >> 56);
-}
-
-size_t wordsFor(size_t limit)
-{
-    return (limit + 63) / 64;
-}
-
 // A pass visits every node whose lower bound is within its bound, cheapest
 // option first, and keeps the best solutions after the last one printed.
 struct Search {
     const Puzzle* puzzle;
     const SolveOptions* options;
-    // candidate sets, as a stack; sized once and left uninitialised, so
-    // that only the pages a search reaches are touched
-    std::unique_ptr<uint64_t[]> arena;
-    size_t arenaSize;
-    size_t top; // first free word
+    CandidateSets sets;
     size_t rootTop;
-    std::vector<GroupIndex> indexes;
-    size_t indexBytes;
     std::vector<Span> rootSpans;
     std::vector<Span> spans; // by word, at the node being searched
     std::vector<Saved> trail;
@@ -149,115 +102,18 @@ Cost mostOf(const Search* search, const CipherWord& word, Span span, Cost slack)
     return least >= NO_COST || slack >= NO_COST ? NO_COST : (least + slack) / word.occurrences;
 }
 
-// The index of the group's candidates with letter at place, or holding it
-// when place is the number of places; null once the indexes would take more
-// than their share of memory.
-const uint64_t* indexOf(Search* search, const CipherWord& word, size_t place, char letter)
-{
-    const Candidates& group = groupOf(search, word);
-    GroupIndex& index = search->indexes[static_cast<size_t>(word.group)];
-    size_t k = word.distinct.size();
-    size_t count = group.costs.size();
-    size_t p = static_cast<size_t>(letter - 'A');
-    if (index.holding.empty()) {
-        // made for the groups a search reaches only: a text may have thousands
-        index.letterAt.resize(k * 26);
-        index.holding.resize(26);
-        search->indexBytes += (k + 1) * 26 * sizeof(std::vector<uint64_t>);
-    }
-    std::vector<uint64_t>& bits = place < k ? index.letterAt[place * 26 + p] : index.holding[p];
-    if (bits.empty() && count > 0) {
-        search->indexBytes += wordsFor(count) * sizeof(uint64_t);
-        if (search->indexBytes > INDEX_BYTES) {
-            search->stopped = 2;
-            return nullptr;
-        }
-        bits.assign(wordsFor(count), 0);
-        for (size_t c = 0; c < count; ++c) {
-            int has = place < k ? group.shapes[c * k + place] == letter : (group.masks[c] >> p & 1u) != 0;
-            bits[c / 64] |= static_cast<uint64_t>(has) << (c % 64);
-        }
-    }
-    return bits.data();
-}
-
-// The candidates of from that fit key, and cost at most most: one fits key
-// when it has the plain letters taken since from.seen exactly at the places
-// of the word's cipher letters given them, and nowhere else.
+// The candidates of from that fit key and cost at most most, as
+// csFilter gives them; a cut by cost, or the memory bound, is the search's.
 Span filterWord(Search* search, const CipherWord& word, Span from, const Key* key, Cost most = NO_COST)
 {
-    const Candidates& group = groupOf(search, word);
-    size_t limit = from.limit;
-    if (most < NO_COST) {
-        size_t cut
-            = static_cast<size_t>(std::upper_bound(group.costs.begin(), group.costs.end(), most) - group.costs.begin());
-        if (cut < limit) {
-            leave(search, search->bound + 1);
-            limit = cut;
-        }
+    int cut = 0;
+    Span kept = csFilter(&search->sets, word, from, key, most, &cut);
+    if (cut) {
+        leave(search, search->bound + 1);
     }
-    // bits below the first candidate and past the last are all clear, and
-    // neither read nor stored: a deep set is a few words of a long list
-    size_t start = from.count > 0 ? from.first / 64 : 0;
-    size_t words = from.count > 0 ? wordsFor(limit) : 0;
-    words = std::max(words, start);
-    // indexes of the arena wrap around, so that word i of the set is at offset + i
-    Span kept = { search->top - start, limit, 0, 0, key->taken };
-    if (search->top + (words - start) > search->arenaSize) {
+    if (search->sets.full) {
         search->stopped = 2;
-        kept.count = 0;
-        return kept;
     }
-    uint32_t taken = key->taken & ~from.seen;
-    const uint64_t* all[26];
-    const uint64_t* none[26];
-    size_t alls = 0;
-    size_t nones = 0;
-    uint32_t given = 0;
-    for (size_t j = 0; j < word.distinct.size(); ++j) {
-        char plain = key->plainOf[word.distinct[j] - 'A'];
-        if (plain != 0 && (taken >> (plain - 'A') & 1u)) {
-            all[alls++] = indexOf(search, word, j, plain);
-            given |= 1u << (plain - 'A');
-        }
-    }
-    for (uint32_t rest = taken & ~given; rest != 0; rest &= rest - 1) {
-        none[nones++] = indexOf(search, word, word.distinct.size(), static_cast<char>('A' + __builtin_ctz(rest)));
-    }
-    if (search->stopped != 0) {
-        kept.count = 0;
-        return kept;
-    }
-    const uint64_t* arena = search->arena.get();
-    uint64_t* out = search->arena.get();
-    size_t last = 0;
-    for (size_t i = start; i < words; ++i) {
-        uint64_t bits = arena[from.offset + i];
-        // a sparse set reads the indexes only where it has candidates
-        if (bits == 0) {
-            out[kept.offset + i] = 0;
-            continue;
-        }
-        for (size_t a = 0; a < alls; ++a) {
-            bits &= all[a][i];
-        }
-        for (size_t n = 0; n < nones; ++n) {
-            bits &= ~none[n][i];
-        }
-        if (i + 1 == words && limit % 64 != 0) {
-            bits &= (uint64_t { 1 } << (limit % 64)) - 1;
-        }
-        out[kept.offset + i] = bits;
-        if (bits != 0) {
-            if (kept.count == 0) {
-                kept.first = i * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-            }
-            last = i * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits));
-            kept.count += bitCount(bits);
-        }
-    }
-    kept.limit = kept.count > 0 ? last + 1 : 0;
-    search->top += words - start;
     return kept;
 }
 
@@ -276,7 +132,7 @@ void restore(Search* search, size_t mark, size_t top)
         search->spans[search->trail.back().word] = search->trail.back().span;
         search->trail.pop_back();
     }
-    search->top = top;
+    search->sets.top = top;
 }
 
 int isCandidate(const Candidates& group, const std::string& word)
@@ -365,7 +221,7 @@ int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, 
     keyAssign(&chosenKey, word.distinct.data(), group.shapes.data() + candidate * k, static_cast<int>(k));
     search->chosen[best] = static_cast<int>(candidate);
     size_t mark = search->trail.size();
-    size_t top = search->top;
+    size_t top = search->sets.top;
     int dead = 0;
     for (size_t w = 0; w < puzzle->words.size() && !dead && search->stopped == 0; ++w) {
         // a word that shares no letter with this one keeps its set
@@ -455,7 +311,7 @@ int descend(Search* search, const Key* key, Cost cost)
     const CipherWord& word = puzzle->words[chosen];
     const Candidates& group = groupOf(search, word);
     size_t mark = search->trail.size();
-    size_t top = search->top;
+    size_t top = search->sets.top;
     if (search->spans[chosen].seen != key->taken) {
         Span span = search->spans[chosen];
         setSpan(search, chosen, filterWord(search, word, span, key, mostOf(search, word, span, slack)));
@@ -483,16 +339,7 @@ int descend(Search* search, const Key* key, Cost cost)
             continue;
         }
         goOn = tryCandidate(search, chosen, at, key, cost + option, limit - (cost + option + rest));
-        // the next candidate: the next bit set
-        const uint64_t* arena = search->arena.get();
-        size_t next = at + 1;
-        size_t i = next / 64;
-        size_t end = wordsFor(span.limit);
-        uint64_t word64 = i < end ? arena[span.offset + i] & (~uint64_t { 0 } << (next % 64)) : 0;
-        while (word64 == 0 && ++i < end) {
-            word64 = arena[span.offset + i];
-        }
-        at = word64 != 0 ? i * 64 + static_cast<size_t>(__builtin_ctzll(word64)) : span.limit;
+        at = csNext(&search->sets, span, at);
     }
     search->chosen[chosen] = OPEN;
     restore(search, mark, top);
@@ -511,7 +358,7 @@ void runPass(Search* search, Cost bound, size_t capacity, int firstOnly)
     search->done = 0;
     search->spans = search->rootSpans;
     search->trail.clear();
-    search->top = search->rootTop;
+    search->sets.top = search->rootTop;
     search->chosen.assign(search->puzzle->words.size(), OPEN);
     search->leasts.assign(search->puzzle->words.size(), 0);
     search->outsideLeft = search->options->strict ? 0 : puzzleOutsideLimit(search->puzzle);
@@ -524,33 +371,8 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     search->puzzle = puzzle;
     search->options = options;
     search->stopped = 0;
-    search->indexBytes = 0;
-    size_t total = 0;
-    for (const Candidates& group : puzzle->groups) {
-        total += wordsFor(group.costs.size());
-    }
-    search->indexes.assign(puzzle->groups.size(), GroupIndex());
-    size_t perDepth = 0;
-    for (const CipherWord& word : puzzle->words) {
-        perDepth += wordsFor(groupOf(search, word).costs.size());
-    }
-    size_t count = puzzle->words.size();
-    // the groups, and per depth each word's set and that of the word searched
-    size_t wanted = total + 2 * perDepth * (count + 1);
-    size_t most = ARENA_BYTES / sizeof(uint64_t);
-    search->arenaSize = std::max(total + perDepth, std::min(wanted, most));
-    search->arena.reset(new uint64_t[search->arenaSize]);
-    search->top = 0;
     std::vector<Span> bases;
-    for (const Candidates& group : puzzle->groups) {
-        size_t size = group.costs.size();
-        Span base = { search->top, size, size, 0, 0 };
-        for (size_t i = 0; i < wordsFor(size); ++i) {
-            size_t bits = std::min<size_t>(64, size - i * 64);
-            search->arena[search->top++] = bits == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << bits) - 1;
-        }
-        bases.push_back(base);
-    }
+    csStart(&search->sets, puzzle, &bases);
     search->rootSpans.clear();
     for (const CipherWord& word : puzzle->words) {
         Span span = bases[static_cast<size_t>(word.group)];
@@ -559,7 +381,7 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
         }
         search->rootSpans.push_back(span);
     }
-    search->rootTop = search->top;
+    search->rootTop = search->sets.top;
     search->anyPrinted = 0;
     search->nodes = 0;
     auto bound = std::chrono::duration<double>(options->seconds);
