@@ -81,14 +81,12 @@ Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix
     double count = freqCount(table, plain, static_cast<size_t>(n));
     double floor = -std::log(FREQ_FLOOR / table->total);
     double nats = -std::log((count > FREQ_FLOOR ? count : FREQ_FLOOR) / table->total);
-    if (suffix > 0 && suffix < n) {
-        if (!endsInClitic(plain, n, suffix)
-            || (suffix == 1 && plain[n - 1] == 'T' && !hostsClitic(table, plain, n, suffix))) {
-            nats += NO_CLITIC;
-        } else if (!hostsClitic(table, plain, n, suffix)) {
-            // "THI'S" is no word, however common THIS is
-            nats = nats > floor ? nats : floor;
-        }
+    if (suffix > 0 && suffix < n && !endsInClitic(plain, n, suffix)) {
+        nats += NO_CLITIC;
+    } else if (suffix > 0 && suffix < n && !hostsClitic(table, plain, n, suffix)) {
+        // an n't that is no contraction is no clitic at all; "THI'S" is
+        // no word, however common THIS is
+        nats = suffix == 1 && plain[n - 1] == 'T' ? nats + NO_CLITIC : (nats > floor ? nats : floor);
     }
     if (suffix == 1 && n > 1 && plain[n - 1] == 'S') {
         double stem = freqCount(table, plain, static_cast<size_t>(n - 1));

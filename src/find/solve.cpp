@@ -104,6 +104,8 @@ Cost mostOf(const Search* search, const CipherWord& word, Span span, Cost slack)
 
 // The candidates of from that fit key and cost at most most, as
 // csFilter gives them; a cut by cost, or the memory bound, is the search's.
+// A word is filtered again only when one of its own letters is given, or
+// when it is to be searched: the one-to-one rule alone rules out little.
 Span filterWord(Search* search, const CipherWord& word, Span from, const Key* key, Cost most = NO_COST)
 {
     int cut = 0;
