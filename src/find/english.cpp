@@ -1,3 +1,5 @@
+#include "english.h"
+
 // Places the built-in English data in the program as it is: data/english.freq,
 // the word frequencies, between the symbols orvaneEnglish and
 // orvaneEnglishEnd, and data/english.lm, the language model, between
@@ -15,3 +17,20 @@ __asm__(".pushsection .rodata\n"
         ".incbin \"" ORVANE_MODEL_PATH "\"\n"
         "orvaneModelEnd:\n"
         ".popsection\n");
+
+extern "C" const char orvaneEnglish[];
+extern "C" const char orvaneEnglishEnd[];
+extern "C" const char orvaneModel[];
+extern "C" const char orvaneModelEnd[];
+
+const char* englishFrequencies(size_t* size)
+{
+    *size = static_cast<size_t>(orvaneEnglishEnd - orvaneEnglish);
+    return orvaneEnglish;
+}
+
+const void* englishModel(size_t* size)
+{
+    *size = static_cast<size_t>(orvaneModelEnd - orvaneModel);
+    return orvaneModel;
+}

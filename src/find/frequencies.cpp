@@ -1,5 +1,6 @@
 #include "frequencies.h"
 
+#include "english.h"
 #include "lines.h"
 #include "pattern.h"
 
@@ -11,8 +12,6 @@
 #include <cstring>
 
 // The built-in table, data/english.freq, placed in the program by english.cpp.
-extern "C" const char orvaneEnglish[];
-extern "C" const char orvaneEnglishEnd[];
 
 namespace {
 
@@ -204,8 +203,8 @@ int finishTable(FrequencyTable* table, const char* name)
 int freqLoadBuiltin(FrequencyTable* table)
 {
     startTable(table);
-    const char* text = orvaneEnglish;
-    size_t size = static_cast<size_t>(orvaneEnglishEnd - orvaneEnglish);
+    size_t size = 0;
+    const char* text = englishFrequencies(&size);
     // the total, and the form that sortedCount relies on
     size_t line = 0;
     size_t lineNumber = 0;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,4 +245,53 @@ int listFind(ListFile* list, const char* pattern, std::string* words)
         }
     }
     return scanGroup(list, lo, pattern, words);
+}
+
+void listsStart(ListSet* lists, const char* dir, int missingIsEmpty)
+{
+    lists->dir = dir;
+    lists->missingIsEmpty = missingIsEmpty;
+    lists->byLength.clear();
+}
+
+int listsFind(ListSet* lists, int n, const char* pattern, std::string* words)
+{
+    auto found = lists->byLength.find(n);
+    if (found == lists->byLength.end()) {
+        std::string name = std::string(lists->dir) + "/" + std::to_string(n) + ".wl";
+        if (lists->missingIsEmpty && access(name.c_str(), F_OK) != 0 && errno == ENOENT) {
+            return 1;
+        }
+        ListFile list;
+        if (!listOpen(&list, lists->dir, n)) {
+            return 0;
+        }
+        found = lists->byLength.emplace(n, list).first;
+    }
+    return listFind(&found->second, pattern, words);
+}
+
+void listsClose(ListSet* lists)
+{
+    for (auto& [length, list] : lists->byLength) {
+        listClose(&list);
+    }
+    lists->byLength.clear();
+}
+
+int listsInDir(const char* dir)
+{
+    DIR* stream = opendir(dir);
+    if (stream == nullptr) {
+        return 0;
+    }
+    int found = 0;
+    const dirent* entry = nullptr;
+    while (!found && (entry = readdir(stream)) != nullptr) {
+        const char* name = entry->d_name;
+        size_t digits = std::strspn(name, "0123456789");
+        found = digits > 0 && std::strcmp(name + digits, ".wl") == 0;
+    }
+    closedir(stream);
+    return found;
 }

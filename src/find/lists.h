@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
 
 // One pattern list file as orvane writes it, "N.wl": groups of a pattern
@@ -39,3 +40,23 @@ void listClose(ListFile* list);
 // or a failed read. A file cut short while it is read ends early or gives a
 // malformed line; it is never read out of bounds.
 int listFind(ListFile* list, const char* pattern, std::string* words);
+
+// The lists of a directory as a run uses them, each opened once, when first
+// asked for.
+struct ListSet {
+    const char* dir;
+    int missingIsEmpty; // a length without a list has no words
+    std::map<int, ListFile> byLength;
+};
+
+// Starts a set of the lists of dir. A missing list is an error, unless
+// missingIsEmpty: then a length without a list has no words.
+void listsStart(ListSet* lists, const char* dir, int missingIsEmpty);
+
+// As listFind, in the list of words of n letters (1 to MAX_WORD).
+int listsFind(ListSet* lists, int n, const char* pattern, std::string* words);
+
+void listsClose(ListSet* lists);
+
+// Whether dir holds a list of some length, a file named N.wl.
+int listsInDir(const char* dir);

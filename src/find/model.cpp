@@ -1,11 +1,10 @@
 #include "model.h"
 
+#include "english.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-extern "C" const char orvaneModel[];
-extern "C" const char orvaneModelEnd[];
 
 namespace {
 
@@ -141,7 +140,9 @@ int lmLoadData(LanguageModel* model, const char* name, const void* data, size_t 
 
 int lmLoadBuiltin(LanguageModel* model)
 {
-    return lmLoadData(model, "built in", orvaneModel, static_cast<size_t>(orvaneModelEnd - orvaneModel));
+    size_t size = 0;
+    const void* data = englishModel(&size);
+    return lmLoadData(model, "built in", data, size);
 }
 
 int32_t lmWord(const LanguageModel* model, const char* word, size_t n)

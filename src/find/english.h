@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstddef>
+
+// Where the built-in English data lies: the word frequencies
+// (data/english.freq) and the language model (data/english.lm, 8-byte
+// aligned). The program carries them (english.cpp); the page hands them to
+// its WebAssembly build when it starts (web/page.cpp).
+const char* englishFrequencies(size_t* size);
+const void* englishModel(size_t* size);

@@ -1,0 +1,159 @@
+#include "run.h"
+
+#include "arpa.h"
+#include "frequencies.h"
+#include "lists.h"
+#include "model.h"
+#include "text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int readText(Puzzle* puzzle, const std::string* pieces, int count)
+{
+    // the pieces and a space between each two
+    size_t size = count > 0 ? static_cast<size_t>(count - 1) : 0;
+    for (int i = 0; i < count; ++i) {
+        size += pieces[i].size();
+    }
+    if (size > MOST_TEXT) {
+        std::fprintf(
+            stderr, "orvane-find: the text is longer than %zu KiB; a cryptogram is a few lines\n", MOST_TEXT >> 10);
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!textAdd(&puzzle->text, pieces[i].data(), pieces[i].size())) {
+            return 0;
+        }
+    }
+    if (puzzle->text.words.empty()) {
+        std::fprintf(stderr, "orvane-find: the text has no word to solve\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Gives each group of the puzzle its candidates from the lists of dir. A
+// length without a list has none, but for a directory without any list.
+int readCandidates(Puzzle* puzzle, const char* dir, const FrequencyTable* table)
+{
+    ListSet lists;
+    listsStart(&lists, dir, listsInDir(dir));
+    int read = 1;
+    for (Candidates& group : puzzle->groups) {
+        std::string words;
+        read = read && listsFind(&lists, group.n, group.pattern.c_str(), &words);
+        puzzleSetCandidates(&group, words, table);
+    }
+    listsClose(&lists);
+    return read;
+}
+
+// The word counts that a model's unigrams imply, for the search to find
+// what the model likes.
+int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* name)
+{
+    std::string counts;
+    char count[64];
+    for (uint32_t w = 0; w < model->words; ++w) {
+        const char* word = model->text + model->wordOffsets[w];
+        size_t size = model->wordOffsets[w + 1] - model->wordOffsets[w];
+        if (word[0] == '<' || std::memchr(word, '\'', size) != nullptr) {
+            continue;
+        }
+        // in parts per 10^12 of the model's words; a word too rare for a
+        // millionth of one takes the table's floor
+        std::snprintf(
+            count, sizeof count, " %.6f\n", std::exp(-static_cast<double>(model->unigramCosts[w]) / COST_SCALE) * 1e12);
+        counts.append(word, size);
+        counts += count;
+    }
+    return freqLoadText(table, name, counts.data(), counts.size());
+}
+
+void reportStop(const SolveResult* result, const RunOptions* options)
+{
+    // the bound that stopped the search, as the user can change it or not
+    char reason[64];
+    if (result->stopped == 1) {
+        std::snprintf(reason, sizeof reason, "the time limit (-t %g)", options->seconds);
+    } else {
+        std::snprintf(reason, sizeof reason, "the memory bound (100 MiB)");
+    }
+    if (result->printed == 0) {
+        std::fprintf(stderr, "orvane-find: no solution found before %s\n", reason);
+    } else if (result->proven == 0) {
+        std::fprintf(
+            stderr, "orvane-find: stopped at %s: these are the best solutions found, not proven best\n", reason);
+    } else if (result->proven == 1) {
+        std::fprintf(stderr,
+            "orvane-find: stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
+    } else {
+        std::fprintf(stderr,
+            "orvane-find: stopped at %s: the first %ld solutions are proven best, the rest are the best found\n",
+            reason, result->proven);
+    }
+}
+
+} // namespace
+
+int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
+{
+    SolveResult own = {};
+    if (result == nullptr) {
+        result = &own;
+    }
+    *result = {};
+    Puzzle puzzle;
+    puzzle.known = options->known;
+    if (!readText(&puzzle, pieces, count)) {
+        return FIND_ERROR;
+    }
+    // the language model orders the solutions; the word counts, or the
+    // model's own words, steer the search
+    LanguageModel model;
+    std::string modelData;
+    if (options->model != nullptr ? !arpaRead(&model, &modelData, options->model)
+                                  : options->frequencies == nullptr && !lmLoadBuiltin(&model)) {
+        return FIND_ERROR;
+    }
+    FrequencyTable table;
+    int loaded = options->frequencies != nullptr ? freqLoadFile(&table, options->frequencies)
+        : options->model != nullptr              ? tableOfModel(&table, &model, options->model)
+                                                 : freqLoadBuiltin(&table);
+    if (!loaded) {
+        return FIND_ERROR;
+    }
+    puzzleFromText(&puzzle, &table);
+    if (puzzle.words.size() > MOST_WORDS) {
+        std::fprintf(stderr, "orvane-find: the text has %zu different words; at most %zu can be solved\n",
+            puzzle.words.size(), MOST_WORDS);
+        return FIND_ERROR;
+    }
+    if (!readCandidates(&puzzle, options->dir, &table)) {
+        return FIND_ERROR;
+    }
+    SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout,
+        options->frequencies == nullptr ? &model : nullptr };
+    puzzleSolve(&puzzle, &solveOptions, result);
+    if (result->stopped != 0) {
+        reportStop(result, options);
+    } else if (result->ranked > 0) {
+        std::fprintf(stderr,
+            "orvane-find: the language model ordered the search's best %ld solutions; the order is not proven\n",
+            result->ranked);
+    }
+    if (result->more) {
+        std::fprintf(stderr, "orvane-find: stopped after %ld solution%s; there are more (-n sets how many)\n",
+            result->printed, result->printed == 1 ? "" : "s");
+    }
+    if (result->printed == 0 && result->stopped == 0) {
+        // proven: not a word of the search was left untried
+        std::fprintf(stderr, "orvane-find: no solution fits the text with these lists%s\n",
+            puzzle.known.taken != 0 ? " and known letters" : "");
+    }
+    return result->printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
+}
