@@ -42,6 +42,11 @@ find=$root/usr/bin/orvane-find
 grep -q 'License: ISC' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the table's licence"
 grep -q 'License: BSD-2' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the language model's licence"
 [[ $("$find" --version) == "orvane-find $version" ]] || fail "orvane-find version"
+# the page, where the build made it
+if [[ -f $build/page/index.html ]]; then
+    cmp -s "$build/page/index.html" "$root/usr/share/orvane/index.html" || fail "package lacks the page"
+    grep -q 'License: SCOWL' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the lists' licence"
+fi
 
 for page in "$root"/usr/share/man/man1/orvane.1 "$root"/usr/share/man/man1/orvane-find.1; do
     warnings=$(groff -man -ww -z "$page" 2>&1)

@@ -1,0 +1,89 @@
+// What the page's WebAssembly build exports: the solve of orvane-find
+// --solve, run as the command runs it, with the lists of american-english in
+// /lists and the built-in English data handed over by the page.
+
+#include "english.h"
+#include "key.h"
+#include "run.h"
+#include "text.h"
+
+#include <cstdio>
+#include <emscripten/emscripten.h>
+#include <string>
+
+namespace {
+
+// as the command's defaults: the page shows what orvane-find -n 20 --solve prints
+constexpr long PAGE_LIMIT = 20;
+constexpr double PAGE_SECONDS = 10;
+
+const char* frequencies = "";
+size_t frequenciesSize = 0;
+const void* model = nullptr;
+size_t modelSize = 0;
+
+SolveResult lastResult;
+
+} // namespace
+
+// The text as the solution lines show it, before the search starts, so that
+// the page can set out its letters.
+EM_JS(void, pageShowText, (const char* shown), { Module["onShown"](UTF8ToString(shown)); });
+
+const char* englishFrequencies(size_t* size)
+{
+    *size = frequenciesSize;
+    return frequencies;
+}
+
+const void* englishModel(size_t* size)
+{
+    *size = modelSize;
+    return model;
+}
+
+extern "C" {
+
+// Hands over data/english.freq and data/english.lm (8-byte aligned), which
+// must stay where they are.
+EMSCRIPTEN_KEEPALIVE void pageSetData(
+    const char* frequencyData, size_t frequencySize, const void* modelData, size_t modelDataSize)
+{
+    frequencies = frequencyData;
+    frequenciesSize = frequencySize;
+    model = modelData;
+    modelSize = modelDataSize;
+}
+
+// Solves text with the letters known (a -k value, or "") as orvane-find -n
+// 20 --solve does: solution lines on standard output, messages on standard
+// error. Returns the command's exit status.
+EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known)
+{
+    lastResult = {};
+    RunOptions options = { "/lists", {}, PAGE_LIMIT, nullptr, nullptr, PAGE_SECONDS, 0 };
+    keyClear(&options.known);
+    int status = FIND_ERROR;
+    std::string piece = text;
+    if (*known == '\0' || keyParse(&options.known, known)) {
+        // a text that the run refuses for its size shows nothing
+        CipherText shown;
+        if (piece.size() <= MOST_TEXT && textAdd(&shown, piece.data(), piece.size())) {
+            pageShowText(shown.shown.c_str());
+            status = runSolve(&options, &piece, 1, &lastResult);
+        } else if (piece.size() > MOST_TEXT) {
+            status = runSolve(&options, &piece, 1, &lastResult);
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}
+
+// How the last search ended: 0 when it was done, 1 at the time bound, 2 at
+// the memory bound.
+EMSCRIPTEN_KEEPALIVE int pageStopped()
+{
+    return lastResult.stopped;
+}
+}

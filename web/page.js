@@ -1,0 +1,464 @@
+// The page: a cryptogram typed or pasted, solved by orvane-find's solver in
+// a worker, its solutions listed best first and the chosen one set out
+// under the cipher letters, where a plain letter typed fixes that letter.
+'use strict';
+
+const LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+// a pause in typing before the search starts again
+const TYPING_PAUSE_MS = 150;
+// how long a search runs before a second worker starts beside it
+const SPARE_AFTER_MS = 300;
+
+const elements = {
+    text: document.getElementById('text'),
+    stop: document.getElementById('stop'),
+    grid: document.getElementById('grid'),
+    letters: document.getElementById('letters'),
+    solutions: document.getElementById('solutions'),
+    status: document.getElementById('status'),
+};
+
+const state = {
+    text: '',
+    known: {}, // cipher letter -> plain letter, as -k gives them
+    knownAsGiven: '', // a k from the address that is no list of pairs, passed on as it is
+    shown: '', // the text as the solution lines show it
+    lines: [],
+    selected: 0,
+    messages: [],
+};
+
+// ---- the address's fragment: #text=...&k=...
+
+function knownValue() {
+    if (state.knownAsGiven !== '') {
+        return state.knownAsGiven;
+    }
+    // in the order given, as -k takes them
+    return Object.keys(state.known)
+        .map((cipher) => cipher + '=' + state.known[cipher])
+        .join(',');
+}
+
+function decodePart(value) {
+    try {
+        return decodeURIComponent(value);
+    } catch (error) {
+        return value;
+    }
+}
+
+function readFragment() {
+    const fields = {};
+    for (const field of location.hash.replace(/^#/, '').split('&')) {
+        const equals = field.indexOf('=');
+        if (equals > 0) {
+            fields[field.slice(0, equals)] = decodePart(field.slice(equals + 1));
+        }
+    }
+    state.text = fields.text || '';
+    state.known = {};
+    state.knownAsGiven = '';
+    const known = fields.k || '';
+    if (known !== '') {
+        const pairs = known.toUpperCase().split(',');
+        if (pairs.every((pair) => /^[A-Z]=[A-Z]$/.test(pair))) {
+            for (const pair of pairs) {
+                state.known[pair[0]] = pair[2];
+            }
+        } else {
+            state.knownAsGiven = known;
+        }
+    }
+}
+
+function writeFragment() {
+    let fragment = '#text=' + encodeURIComponent(state.text);
+    const known = knownValue();
+    if (known !== '') {
+        fragment += '&k=' + encodeURIComponent(known);
+    }
+    if (location.hash !== fragment) {
+        try {
+            history.replaceState(null, '', fragment);
+        } catch (error) {
+            // a text too long for an address: the page still solves it
+        }
+    }
+}
+
+// ---- the workers: one searching, one started and waiting
+
+const pack = { index: JSON.parse(document.getElementById('pack-index').textContent), data: null };
+let spare = null; // a promise of a worker ready to solve
+let active = null; // { worker, id } while a search runs
+let idle = null; // a worker whose search has ended, ready again
+let searchId = 0;
+let typingTimer = 0;
+
+async function unpackData() {
+    const text = document.getElementById('pack').textContent.trim();
+    const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(stream).arrayBuffer();
+}
+
+const workerUrl = URL.createObjectURL(
+    new Blob([document.getElementById('worker-source').textContent], { type: 'text/javascript' }),
+);
+
+function startWorker() {
+    return new Promise((resolve, reject) => {
+        const worker = new Worker(workerUrl);
+        worker.onmessage = (event) => {
+            if (event.data.type === 'ready') {
+                resolve(worker);
+            } else if (event.data.type === 'failed') {
+                worker.terminate();
+                reject(new Error(event.data.message));
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            reject(new Error(event.message || 'the solver did not start'));
+        };
+        pack.data.then(
+            (data) => worker.postMessage({ type: 'start', pack: data.slice(0), index: pack.index }),
+            () => {},
+        );
+    });
+}
+
+function takeWorker() {
+    if (idle !== null) {
+        const worker = idle;
+        idle = null;
+        return Promise.resolve(worker);
+    }
+    const worker = spare || startWorker();
+    spare = null;
+    return worker;
+}
+
+function keepSpare() {
+    if (spare === null && idle === null) {
+        spare = startWorker();
+        spare.catch(() => {
+            spare = null;
+        });
+    }
+}
+
+// Ends the running search, if any; its worker cannot be interrupted, only ended.
+function endSearch() {
+    if (active !== null) {
+        active.worker.terminate();
+        active = null;
+        return true;
+    }
+    return false;
+}
+
+async function solve() {
+    const id = ++searchId;
+    endSearch();
+    state.lines = [];
+    state.selected = 0;
+    state.messages = [];
+    showSolutions();
+    if (state.text.trim() === '' && knownValue() === '' && location.hash === '') {
+        setStatus('idle', 'Type or paste a cryptogram.');
+        return;
+    }
+    setStatus('searching', 'Searching…');
+    elements.stop.disabled = false;
+    let worker = null;
+    try {
+        worker = await takeWorker();
+    } catch (error) {
+        if (id === searchId) {
+            setStatus('error', 'The solver did not start: ' + error.message);
+            elements.stop.disabled = true;
+        }
+        return;
+    }
+    if (id !== searchId) {
+        // a newer search took over while this one waited for its worker
+        idle = idle || worker;
+        if (idle !== worker) {
+            worker.terminate();
+        }
+        return;
+    }
+    active = { worker, id };
+    worker.onmessage = (event) => receive(worker, event.data);
+    worker.postMessage({ type: 'solve', id, text: state.text, known: knownValue() });
+    // most searches end sooner; a longer one gets a worker ready to take over
+    // from it, without slowing those that do not
+    setTimeout(() => {
+        if (active !== null && active.id === id) {
+            keepSpare();
+        }
+    }, SPARE_AFTER_MS);
+}
+
+function receive(worker, message) {
+    if (active === null || message.id !== active.id) {
+        return;
+    }
+    if (message.type === 'shown') {
+        state.shown = message.text;
+        buildGrid();
+    } else if (message.type === 'line') {
+        state.lines.push(message.line);
+        showSolutions();
+        if (state.lines.length === 1) {
+            showKey();
+        }
+    } else if (message.type === 'message') {
+        state.messages.push(message.line.replace(/^orvane-find: /, ''));
+    } else if (message.type === 'end') {
+        active = null;
+        if (message.broken) {
+            worker.terminate();
+        } else if (idle === null) {
+            idle = worker;
+        } else {
+            worker.terminate();
+        }
+        elements.stop.disabled = true;
+        // how long the solver took, for the benchmark
+        elements.status.dataset.solveMs = Math.round(message.ms || 0);
+        showEnd(message);
+    }
+}
+
+function showEnd(message) {
+    const said = state.messages.join(' · ');
+    if (message.status === 2) {
+        setStatus('error', said);
+    } else if (message.stopped === 1) {
+        setStatus('time-bound', said);
+    } else if (message.stopped === 2) {
+        setStatus('memory-bound', said);
+    } else if (message.status === 1) {
+        setStatus('no-solution', said);
+    } else {
+        const count = state.lines.length;
+        setStatus('done', 'Done: ' + count + ' solution' + (count === 1 ? '' : 's') + (said !== '' ? '. ' + said : '.'));
+    }
+    if (message.status === 2) {
+        state.shown = '';
+        buildGrid();
+    }
+}
+
+function setStatus(name, text) {
+    elements.status.dataset.state = name;
+    elements.status.textContent = text;
+}
+
+// ---- what is shown
+
+// The plain letter of each cipher letter in the chosen solution.
+function solutionKey() {
+    const key = {};
+    const line = state.lines[state.selected];
+    if (line === undefined) {
+        return key;
+    }
+    const cipher = [...state.shown];
+    const plain = [...line];
+    for (let i = 0; i < cipher.length && i < plain.length; ++i) {
+        const letter = cipher[i].toUpperCase();
+        if (LETTERS.includes(letter) && cipher[i].length === 1 && plain[i] !== '?') {
+            key[letter] = plain[i];
+        }
+    }
+    return key;
+}
+
+function letterInput(cipher) {
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.maxLength = 1;
+    input.dataset.cipher = cipher;
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    input.setAttribute('aria-label', 'plain letter of ' + cipher);
+    return input;
+}
+
+function buildGrid() {
+    elements.grid.replaceChildren();
+    let word = null;
+    for (const c of state.shown) {
+        if (c === ' ') {
+            word = null;
+            continue;
+        }
+        if (word === null) {
+            word = document.createElement('span');
+            word.className = 'word';
+            elements.grid.append(word);
+        }
+        const cell = document.createElement('span');
+        cell.className = 'cell';
+        const top = document.createElement('span');
+        top.className = 'cipher';
+        top.textContent = c;
+        cell.append(top);
+        const letter = c.toUpperCase();
+        if (c.length === 1 && LETTERS.includes(letter)) {
+            cell.append(letterInput(letter));
+        } else {
+            const below = document.createElement('span');
+            below.className = 'mark';
+            below.textContent = c;
+            cell.append(below);
+        }
+        word.append(cell);
+    }
+    showKey();
+}
+
+function buildLetterTable() {
+    const cipherRow = document.createElement('tr');
+    const plainRow = document.createElement('tr');
+    const cipherHead = document.createElement('th');
+    cipherHead.textContent = 'cipher';
+    const plainHead = document.createElement('th');
+    plainHead.textContent = 'plain';
+    cipherRow.append(cipherHead);
+    plainRow.append(plainHead);
+    for (const letter of LETTERS) {
+        const head = document.createElement('th');
+        head.textContent = letter;
+        cipherRow.append(head);
+        const cell = document.createElement('td');
+        cell.append(letterInput(letter));
+        plainRow.append(cell);
+    }
+    elements.letters.append(cipherRow, plainRow);
+}
+
+// Shows the fixed letters and the chosen solution's in every letter input.
+function showKey() {
+    const key = solutionKey();
+    const used = new Set([...state.shown.toUpperCase()]);
+    for (const input of document.querySelectorAll('input[data-cipher]')) {
+        const cipher = input.dataset.cipher;
+        const fixed = state.known[cipher];
+        input.value = fixed || '';
+        input.placeholder = fixed ? '' : key[cipher] || (used.has(cipher) && input.closest('#grid') ? '?' : '');
+        input.classList.toggle('fixed', fixed !== undefined);
+    }
+}
+
+function showSolutions() {
+    const items = state.lines.map((line, i) => {
+        const item = document.createElement('li');
+        item.textContent = line;
+        if (i === state.selected) {
+            item.className = 'selected';
+        }
+        return item;
+    });
+    elements.solutions.replaceChildren(...items);
+}
+
+// ---- what a person does
+
+function changed(now) {
+    writeFragment();
+    clearTimeout(typingTimer);
+    if (now) {
+        solve();
+    } else {
+        // the keystroke ends the running search at once; the next starts after a pause
+        endSearch();
+        setStatus('searching', 'Searching…');
+        typingTimer = setTimeout(solve, TYPING_PAUSE_MS);
+    }
+}
+
+function fixLetter(cipher, plain) {
+    state.knownAsGiven = '';
+    if (plain === '') {
+        delete state.known[cipher];
+    } else {
+        state.known[cipher] = plain;
+    }
+    showKey();
+    changed(true);
+}
+
+elements.text.addEventListener('input', () => {
+    state.text = elements.text.value;
+    changed(false);
+});
+
+elements.stop.addEventListener('click', () => {
+    clearTimeout(typingTimer);
+    // a search still waiting for its worker ends too
+    ++searchId;
+    endSearch();
+    if (elements.status.dataset.state === 'searching') {
+        setStatus('stopped', 'Stopped.');
+    }
+    elements.stop.disabled = true;
+});
+
+document.addEventListener('keydown', (event) => {
+    const input = event.target;
+    if (!(input instanceof HTMLInputElement) || !input.dataset.cipher || event.ctrlKey || event.metaKey || event.altKey) {
+        return;
+    }
+    if (event.key === 'Backspace' || event.key === 'Delete') {
+        event.preventDefault();
+        fixLetter(input.dataset.cipher, '');
+    } else if (event.key.length === 1 && /[a-z]/i.test(event.key)) {
+        event.preventDefault();
+        fixLetter(input.dataset.cipher, event.key.toUpperCase());
+    }
+});
+
+// what typing does not bring: a paste, or a value set by other means
+document.addEventListener('input', (event) => {
+    const input = event.target;
+    if (input instanceof HTMLInputElement && input.dataset.cipher) {
+        const value = input.value.trim().toUpperCase();
+        if (/^[A-Z]$/.test(value) || value === '') {
+            fixLetter(input.dataset.cipher, value);
+        } else {
+            showKey();
+        }
+    }
+});
+
+elements.solutions.addEventListener('click', (event) => {
+    const item = event.target.closest('li');
+    if (item !== null) {
+        state.selected = [...elements.solutions.children].indexOf(item);
+        showSolutions();
+        showKey();
+    }
+});
+
+window.addEventListener('hashchange', () => {
+    readFragment();
+    elements.text.value = state.text;
+    solve();
+});
+
+buildLetterTable();
+readFragment();
+elements.text.value = state.text;
+setStatus('loading', 'Loading the lists and the language model…');
+pack.data = unpackData();
+// the first worker starts while the data is unpacked
+keepSpare();
+pack.data.then(
+    () => solve(),
+    (error) => setStatus('error', 'The page could not read its data: ' + error.message),
+);

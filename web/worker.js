@@ -1,0 +1,76 @@
+// The page's worker: runs the solver's WebAssembly build (createSolver, put
+// before this script when the page is assembled) off the page's thread, and
+// posts back what orvane-find -n 20 --solve would print, line by line.
+'use strict';
+
+let solver = null;
+let current = 0; // the search that the solver's output belongs to
+
+// Copies bytes into the solver's memory, where they stay.
+function place(bytes) {
+    const at = solver._malloc(bytes.length);
+    solver.HEAPU8.set(bytes, at);
+    return at;
+}
+
+// The pack: the built-in data and the lists, as web/assemble.js laid them out.
+function unpack(pack, index) {
+    const file = (name) => {
+        const entry = index.find((e) => e.name === name);
+        return new Uint8Array(pack, entry.offset, entry.size);
+    };
+    const frequencies = file('english.freq');
+    const model = file('english.lm');
+    solver._pageSetData(place(frequencies), frequencies.length, place(model), model.length);
+    solver.FS.mkdir('/lists');
+    for (const entry of index) {
+        if (entry.name.startsWith('lists/')) {
+            solver.FS.writeFile('/' + entry.name, file(entry.name));
+        }
+    }
+}
+
+function solve(id, text, known) {
+    current = id;
+    const textSize = solver.lengthBytesUTF8(text) + 1;
+    const textAt = solver._malloc(textSize);
+    solver.stringToUTF8(text, textAt, textSize);
+    const knownSize = solver.lengthBytesUTF8(known) + 1;
+    const knownAt = solver._malloc(knownSize);
+    solver.stringToUTF8(known, knownAt, knownSize);
+    let status = 2;
+    const started = performance.now();
+    try {
+        status = solver._pageSolve(textAt, knownAt);
+    } catch (error) {
+        // the solver aborted (out of memory): its state is lost with it
+        postMessage({ type: 'message', id, line: 'the solver failed: ' + error.message });
+        postMessage({ type: 'end', id, status: 2, stopped: 0, broken: true });
+        return;
+    }
+    solver._free(textAt);
+    solver._free(knownAt);
+    postMessage({ type: 'end', id, status, stopped: solver._pageStopped(), ms: performance.now() - started });
+}
+
+// The solver starts at once, while the page still unpacks the data.
+const starting = createSolver({
+    print: (line) => postMessage({ type: 'line', id: current, line }),
+    printErr: (line) => postMessage({ type: 'message', id: current, line }),
+    onShown: (text) => postMessage({ type: 'shown', id: current, text }),
+});
+
+onmessage = async (event) => {
+    const message = event.data;
+    if (message.type === 'start') {
+        try {
+            solver = await starting;
+            unpack(message.pack, message.index);
+            postMessage({ type: 'ready' });
+        } catch (error) {
+            postMessage({ type: 'failed', message: String(error.message || error) });
+        }
+    } else if (message.type === 'solve') {
+        solve(message.id, message.text, message.known);
+    }
+};
