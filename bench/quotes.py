@@ -2,7 +2,7 @@
 """Cryptogram benchmark of orvane-find --solve on real quotations.
 
     bench/quotes.py [--count N] [--seed S] [--solver NAME=PATH ...] [--lists NAME=DIR ...]
-                    [--variants alone,authors] [--show]
+                    [--variants alone,authors] [--show] [--ciphers]
 
 Takes N quotations (default 100) of a sentence or two from Debian's
 fortune-anarchism, enciphers each with a random key that moves every letter
@@ -17,6 +17,7 @@ The lists default to those of Debian's wamerican and wamerican-insane,
 made with build-release/orvane in build-release/bench-quotes/.
 """
 import argparse
+import json
 import os
 import random
 import re
@@ -91,6 +92,9 @@ def main():
     parser.add_argument("--lists", action="append", default=[])
     parser.add_argument("--variants", default="alone,authors")
     parser.add_argument("--show", action="store_true", help="print each quotation whose first line is wrong")
+    parser.add_argument("--ciphers", action="store_true",
+                        help="print the enciphered quotations of the first variant, one JSON string per line, "
+                             "and solve none (for bench/page.js)")
     options = parser.parse_args()
     solvers = [s.split("=", 1) for s in options.solver] or [["new", os.path.join(ROOT, "build-release/orvane-find")]]
     orvane = os.path.join(ROOT, "build-release/orvane")
@@ -101,6 +105,12 @@ def main():
     chosen = [q for q in quotations() if usable(*q)]
     rng.shuffle(chosen)
     chosen = chosen[:options.count]
+    if options.ciphers:
+        variant = options.variants.split(",")[0]
+        key_rng = random.Random(options.seed + variant)
+        for text, author in chosen:
+            print(json.dumps(encipher(text if variant == "alone" else f"{text} -- {author}", key_rng)))
+        return
     print(f"{len(chosen)} quotations of fortune-anarchism, seed {options.seed!r}", file=sys.stderr)
     print("| solver | lists | text | answered | true text first | in first 20 | letters right | median s | worst s |")
     print("|---|---|---|---|---|---|---|---|---|")

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Assembles the page, one file that works opened from the disk:
-//   assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR
+//   assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS LOADER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR
 // The worker's script (the solver's WebAssembly build, linked as a single
 // file, and worker.js) and the data (the built-in frequencies and model and
 // the lists, gzipped and in base64) go inline: a page opened from the disk
@@ -10,9 +10,9 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const [out, template, solverJs, workerJs, pageJs, frequencies, model, listsDir] = process.argv.slice(2);
+const [out, template, solverJs, workerJs, loaderJs, pageJs, frequencies, model, listsDir] = process.argv.slice(2);
 if (listsDir === undefined) {
-    console.error('usage: assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR');
+    console.error('usage: assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS LOADER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR');
     process.exit(2);
 }
 
@@ -42,6 +42,14 @@ for (const [name, file] of files) {
     offset += bytes.length;
 }
 const pack = zlib.gzipSync(Buffer.concat(parts), { level: 9 }).toString('base64');
+// in pieces of whole base64 quads, each unpacked as soon as it is read (loader.js)
+const PIECE = 1 << 20;
+const pieces = [];
+for (let at = 0; at < pack.length; at += PIECE) {
+    const last = at + PIECE >= pack.length;
+    pieces.push(`<script type="text/plain" class="pack">${pack.slice(at, at + PIECE)}</script>` +
+        `<script>orvanePackPiece(${last})</script>`);
+}
 
 // What goes inside a script element must not end it early.
 function inline(name, text) {
@@ -55,7 +63,8 @@ function inline(name, text) {
 const worker = inline(solverJs, fs.readFileSync(solverJs, 'utf8')) + '\n' + inline(workerJs, fs.readFileSync(workerJs, 'utf8'));
 const inlined = {
     '@PACK_INDEX@': JSON.stringify(index),
-    '@PACK@': pack,
+    '@PACK@': pieces.join('\n'),
+    '@LOADER@': inline(loaderJs, fs.readFileSync(loaderJs, 'utf8')),
     '@WORKER@': worker,
     '@PAGE@': inline(pageJs, fs.readFileSync(pageJs, 'utf8')),
 };

@@ -7,7 +7,7 @@ const LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 // a pause in typing before the search starts again
 const TYPING_PAUSE_MS = 150;
 // how long a search runs before a second worker starts beside it
-const SPARE_AFTER_MS = 300;
+const SPARE_AFTER_MS = 1000;
 
 const elements = {
     text: document.getElementById('text'),
@@ -96,13 +96,6 @@ let idle = null; // a worker whose search has ended, ready again
 let searchId = 0;
 let typingTimer = 0;
 
-async function unpackData() {
-    const text = document.getElementById('pack').textContent.trim();
-    const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return new Response(stream).arrayBuffer();
-}
-
 const workerUrl = URL.createObjectURL(
     new Blob([document.getElementById('worker-source').textContent], { type: 'text/javascript' }),
 );
@@ -123,7 +116,11 @@ function startWorker() {
             reject(new Error(event.message || 'the solver did not start'));
         };
         pack.data.then(
-            (data) => worker.postMessage({ type: 'start', pack: data.slice(0), index: pack.index }),
+            (data) => {
+                // each worker its own copy, handed over rather than copied again
+                const copy = data.slice(0);
+                worker.postMessage({ type: 'start', pack: copy, index: pack.index }, [copy]);
+            },
             () => {},
         );
     });
@@ -234,18 +231,19 @@ function receive(worker, message) {
 }
 
 function showEnd(message) {
-    const said = state.messages.join(' · ');
+    const said = state.messages;
+    const count = state.lines.length;
+    const found = count + ' solution' + (count === 1 ? '' : 's');
     if (message.status === 2) {
-        setStatus('error', said);
+        setStatus('error', 'Error:', said);
     } else if (message.stopped === 1) {
-        setStatus('time-bound', said);
+        setStatus('time-bound', 'Stopped at the time bound: ' + found + '.', said);
     } else if (message.stopped === 2) {
-        setStatus('memory-bound', said);
+        setStatus('memory-bound', 'Stopped at the memory bound: ' + found + '.', said);
     } else if (message.status === 1) {
-        setStatus('no-solution', said);
+        setStatus('no-solution', 'No solution.', said);
     } else {
-        const count = state.lines.length;
-        setStatus('done', 'Done: ' + count + ' solution' + (count === 1 ? '' : 's') + (said !== '' ? '. ' + said : '.'));
+        setStatus('done', 'Done: ' + found + '.', said);
     }
     if (message.status === 2) {
         state.shown = '';
@@ -253,9 +251,17 @@ function showEnd(message) {
     }
 }
 
-function setStatus(name, text) {
+// The state of the search, and the command's messages as it gives them,
+// each on a line of its own.
+function setStatus(name, text, messages = []) {
     elements.status.dataset.state = name;
     elements.status.textContent = text;
+    for (const line of messages) {
+        const said = document.createElement('span');
+        said.className = 'message';
+        said.textContent = line;
+        elements.status.append(said);
+    }
 }
 
 // ---- what is shown
@@ -455,7 +461,7 @@ buildLetterTable();
 readFragment();
 elements.text.value = state.text;
 setStatus('loading', 'Loading the lists and the language model…');
-pack.data = unpackData();
+pack.data = window.orvanePack;
 // the first worker starts while the data is unpacked
 keepSpare();
 pack.data.then(
