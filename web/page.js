@@ -189,6 +189,15 @@ async function solve() {
     }
     active = { worker, id };
     worker.onmessage = (event) => receive(worker, event.data);
+    worker.onerror = (event) => {
+        event.preventDefault();
+        if (active !== null && active.worker === worker) {
+            active = null;
+            worker.terminate();
+            elements.stop.disabled = true;
+            setStatus('error', 'The solver failed: ' + (event.message || 'in its worker'));
+        }
+    };
     worker.postMessage({ type: 'solve', id, text: state.text, known: knownValue() });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
@@ -204,8 +213,11 @@ function receive(worker, message) {
         return;
     }
     if (message.type === 'shown') {
-        state.shown = message.text;
-        buildGrid();
+        // the same text keeps its letters, and the one being typed in
+        if (message.text !== state.shown || elements.grid.childElementCount === 0) {
+            state.shown = message.text;
+            buildGrid();
+        }
     } else if (message.type === 'line') {
         state.lines.push(message.line);
         showSolutions();
