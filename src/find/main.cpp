@@ -22,6 +22,7 @@ constexpr long DEFAULT_LIMIT = 20;
 constexpr double DEFAULT_SECONDS = 10;
 // a bound that the clock can still add to now
 constexpr double MOST_SECONDS = 1e9;
+
 struct Options {
     RunOptions run;
     int solve;
