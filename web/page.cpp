@@ -66,12 +66,14 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known)
     int status = FIND_ERROR;
     std::string piece = text;
     if (*known == '\0' || keyParse(&options.known, known)) {
-        // a text that the run refuses for its size shows nothing
+        // a text too long to show is the run's to refuse; one that textAdd
+        // refuses has its message already
         CipherText shown;
-        if (piece.size() <= MOST_TEXT && textAdd(&shown, piece.data(), piece.size())) {
+        int parsed = piece.size() <= MOST_TEXT && textAdd(&shown, piece.data(), piece.size());
+        if (parsed) {
             pageShowText(shown.shown.c_str());
-            status = runSolve(&options, &piece, 1, &lastResult);
-        } else if (piece.size() > MOST_TEXT) {
+        }
+        if (parsed || piece.size() > MOST_TEXT) {
             status = runSolve(&options, &piece, 1, &lastResult);
         }
     }

@@ -6,7 +6,7 @@
 let solver = null;
 let current = 0; // the search that the solver's output belongs to
 
-// Copies bytes into the solver's memory, where they stay.
+// Copies bytes into the solver's memory, where they stay until freed.
 function place(bytes) {
     const at = solver._malloc(bytes.length);
     solver.HEAPU8.set(bytes, at);
@@ -32,12 +32,9 @@ function unpack(pack, index) {
 
 function solve(id, text, known) {
     current = id;
-    const textSize = solver.lengthBytesUTF8(text) + 1;
-    const textAt = solver._malloc(textSize);
-    solver.stringToUTF8(text, textAt, textSize);
-    const knownSize = solver.lengthBytesUTF8(known) + 1;
-    const knownAt = solver._malloc(knownSize);
-    solver.stringToUTF8(known, knownAt, knownSize);
+    const utf8 = new TextEncoder();
+    const textAt = place(utf8.encode(text + '\0'));
+    const knownAt = place(utf8.encode(known + '\0'));
     let status = 2;
     const started = performance.now();
     try {

@@ -181,11 +181,17 @@ int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
     return ok;
 }
 
+// The list of words of length letters in dir, as messages name it.
+std::string listName(const char* dir, int length)
+{
+    return std::string(dir) + "/" + std::to_string(length) + ".wl";
+}
+
 } // namespace
 
 int listOpen(ListFile* list, const char* dir, int length)
 {
-    std::string name = std::string(dir) + "/" + std::to_string(length) + ".wl";
+    std::string name = listName(dir, length);
     FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) {
         if (errno == ENOENT) {
@@ -258,8 +264,7 @@ int listsFind(ListSet* lists, int n, const char* pattern, std::string* words)
 {
     auto found = lists->byLength.find(n);
     if (found == lists->byLength.end()) {
-        std::string name = std::string(lists->dir) + "/" + std::to_string(n) + ".wl";
-        if (lists->missingIsEmpty && access(name.c_str(), F_OK) != 0 && errno == ENOENT) {
+        if (lists->missingIsEmpty && access(listName(lists->dir, n).c_str(), F_OK) != 0 && errno == ENOENT) {
             return 1;
         }
         ListFile list;
