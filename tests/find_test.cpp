@@ -247,20 +247,21 @@ TEST_F(Find, ShowsTheTextAsItWasWritten)
 TEST(FindOutside, LeavesANameOutsideRatherThanTakeAStringOfRareWords)
 {
     // HELLO WORLD JOHN, each letter moved on by one. JOHN is no list word;
-    // MOHR fits it only if WORLD is WOXLD: two words that the counts lack
+    // MOHR fits it only if WORLD is WOXLD: two words that the counts lack.
+    // The counts' own words spell the name's open letters, in lower case.
     std::string dir = makeScratch();
     writeFile(dir + "/words.txt", "hello\nworld\nwoxld\nmohr\n");
-    writeFile(dir + "/counts.txt", "hello 100\nworld 50\n");
+    writeFile(dir + "/counts.txt", "hello 100\nworld 50\njohn 1\njohns 1\n");
     ASSERT_EQ(runOrvane(dir, { "words.txt" }).status, 0);
     RunResult best = runFind(dir, { "-f", "counts.txt", "-n", "1", "--solve", "IFMMP XPSME KPIO" });
-    EXPECT_EQ(best.out, "HELLO WORLD ?OH?\n");
+    EXPECT_EQ(best.out, "HELLO WORLD jOHn\n");
     EXPECT_EQ(best.status, 0);
     RunResult strict = runFind(dir, { "-f", "counts.txt", "--strict", "--solve", "IFMMP XPSME KPIO" });
     EXPECT_EQ(strict.out, "HELLO WOXLD MOHR\n");
     EXPECT_EQ(strict.err, "");
     // a length without a list is a word outside the lists
     RunResult longer = runFind(dir, { "-f", "counts.txt", "-n", "1", "--solve", "IFMMP XPSME KPIOTPO" });
-    EXPECT_EQ(longer.out, "HELLO WORLD ?OH??O?\n");
+    EXPECT_EQ(longer.out, "HELLO WORLD jOHnsOn\n");
     EXPECT_EQ(longer.status, 0);
     removeScratch(dir);
 }

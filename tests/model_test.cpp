@@ -89,7 +89,7 @@ TEST_F(Model, CostsATextAsItsKeyDecipersIt)
                 key.plainOf[cipher[i] - 'A'] = plain[i];
             }
         }
-        return rankText(&model, &text, &key);
+        return rankText(&model, nullptr, &text, &key);
     };
     // </s> backs off from THE CAT and from CAT
     EXPECT_EQ(costOf("UIF DBU", "THE CAT"), 1000 + 2500 + 600 + 200 + 3000);

@@ -92,7 +92,7 @@ std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResul
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, seconds, strict, out, model };
+    SolveOptions options = { limit, seconds, strict, out, model, nullptr };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);
@@ -236,7 +236,7 @@ TEST(Solve, WithAModelGivesEverySolutionInTheModelsOrder)
         ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
         std::vector<Ranked> all = modelSolutions(puzzle, 0);
         for (Ranked& solution : all) {
-            solution.cost = rankText(&model, &puzzle.text, &solution.key);
+            solution.cost = rankText(&model, nullptr, &puzzle.text, &solution.key);
         }
         std::sort(all.begin(), all.end());
         std::string expected;

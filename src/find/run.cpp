@@ -2,6 +2,7 @@
 
 #include "arpa.h"
 #include "frequencies.h"
+#include "letters.h"
 #include "lists.h"
 #include "model.h"
 #include "text.h"
@@ -36,14 +37,19 @@ int readText(Puzzle* puzzle, const std::string* pieces, int count)
     return 1;
 }
 
-// Gives each group of the puzzle its candidates from the lists of dir. A
-// length without a list has none, but for a directory without any list.
-int readCandidates(Puzzle* puzzle, const char* dir, const FrequencyTable* table)
+// Gives each group of the puzzle its candidates from the lists of dir, or
+// the letters for initials. A length without a list has none, but for a
+// directory without any list.
+int readCandidates(Puzzle* puzzle, const char* dir, const FrequencyTable* table, const LetterModel* letters)
 {
     ListSet lists;
     listsStart(&lists, dir, listsInDir(dir));
     int read = 1;
     for (Candidates& group : puzzle->groups) {
+        if (group.initial) {
+            puzzleSetInitials(&group, letters);
+            continue;
+        }
         std::string words;
         read = read && listsFind(&lists, group.n, group.pattern.c_str(), &words);
         puzzleSetCandidates(&group, words, table);
@@ -133,11 +139,18 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
             puzzle.words.size(), MOST_WORDS);
         return FIND_ERROR;
     }
-    if (!readCandidates(&puzzle, options->dir, &table)) {
+    // the letter model of the word model's words, or of the table's
+    LetterModel letters;
+    if (options->frequencies == nullptr) {
+        lettersBuild(&letters, &model);
+    } else {
+        lettersOfTable(&letters, &table);
+    }
+    if (!readCandidates(&puzzle, options->dir, &table, &letters)) {
         return FIND_ERROR;
     }
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout,
-        options->frequencies == nullptr ? &model : nullptr };
+        options->frequencies == nullptr ? &model : nullptr, &letters };
     puzzleSolve(&puzzle, &solveOptions, result);
     if (result->stopped != 0) {
         reportStop(result, options);

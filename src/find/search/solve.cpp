@@ -1,12 +1,14 @@
 #include "solve.h"
 
 #include "candidates.h"
+#include "fill.h"
 #include "rank.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr double PASS_GROWTH = 4;
 // outside would otherwise outnumber the solutions worth showing.
 constexpr size_t OUTSIDE_BASE = 2;
 constexpr size_t OUTSIDE_PER_WORDS = 20;
+// Fills kept for the leaves of later passes: a fill depends only on the
+// outside words' letters and the free ones, and passes find a leaf again.
+constexpr size_t MOST_FILLS = 1 << 16;
 // Bytes that the lines of a pass may take; with the candidate sets' own
 // bounds (candidates.h) the search stays under 100 MiB whatever the text.
 constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
@@ -39,6 +44,15 @@ struct Solution {
     Cost cost;
     std::string line;
     Key key;
+    uint32_t guessed; // cipher letters that the fill gave
+    std::string outside; // by word: 1 when left outside the lists
+};
+
+// A fill as fillOutside made it: the letters it gave, by cipher letter.
+struct FillMemo {
+    Key added;
+    uint32_t guessed;
+    Cost extra;
 };
 
 bool before(const Solution& a, const Solution& b)
@@ -72,6 +86,9 @@ struct Search {
     size_t outsideLeft; // words that may still be left outside the lists
     std::string spelled;
     std::vector<Solution> collected; // for the model to order, when there is one
+    std::string outside; // by word, at a leaf
+    std::string fillName;
+    std::unordered_map<std::string, FillMemo> fills;
 };
 
 const Candidates& groupOf(const Search* search, const CipherWord& word)
@@ -86,12 +103,18 @@ void leave(Search* search, Cost least)
     }
 }
 
+// The least that leaving the word outside costs at a node, or NO_COST.
+Cost outsideOf(const Search* search, const CipherWord& word)
+{
+    return search->outsideLeft == 0 || word.initial ? NO_COST : word.outside * word.occurrences;
+}
+
 // The cheapest a word can add at a node: its first candidate, or leaving
 // it outside.
 Cost leastOf(const Search* search, const CipherWord& word, Span span)
 {
     Cost least = span.count > 0 ? groupOf(search, word).costs[span.first] * word.occurrences : NO_COST;
-    return search->outsideLeft == 0 ? least : std::min(least, word.outside * word.occurrences);
+    return std::min(least, outsideOf(search, word));
 }
 
 // What a candidate of the word may cost at most below a node whose lower
@@ -137,16 +160,6 @@ void restore(Search* search, size_t mark, size_t top)
     search->sets.top = top;
 }
 
-int isCandidate(const Candidates& group, const std::string& word)
-{
-    auto at = std::lower_bound(
-        group.byWord.begin(), group.byWord.end(), word, [&group](int candidate, const std::string& w) {
-            return std::memcmp(group.plain.data() + static_cast<size_t>(candidate) * w.size(), w.data(), w.size()) < 0;
-        });
-    return at != group.byWord.end()
-        && std::memcmp(group.plain.data() + static_cast<size_t>(*at) * word.size(), word.data(), word.size()) == 0;
-}
-
 // Whether the key spells the whole word, and so a candidate of it: left
 // outside, it would show the line of the solution that takes the candidate.
 int spellsCandidate(Search* search, size_t w, const Key* key)
@@ -160,16 +173,73 @@ int spellsCandidate(Search* search, size_t w, const Key* key)
         }
         search->spelled += plain;
     }
-    return isCandidate(groupOf(search, word), search->spelled);
+    return puzzleHasCandidate(&groupOf(search, word), search->spelled);
 }
 
-// A whole solution: kept when it comes after the last printed and is among
-// the best of the pass.
+// Fills the letters of the words outside, as fillOutside does, once for
+// each set of their letters and free letters; returns what their spelling adds.
+Cost fill(Search* search, Key* key, uint32_t* guessed)
+{
+    const Puzzle* puzzle = search->puzzle;
+    std::string& name = search->fillName;
+    name.assign(reinterpret_cast<const char*>(&key->taken), sizeof key->taken);
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        if (search->outside[w] == 0) {
+            continue;
+        }
+        name.append(reinterpret_cast<const char*>(&w), sizeof w);
+        for (char cipher : puzzle->words[w].letters) {
+            name += key->plainOf[cipher - 'A'];
+        }
+    }
+    auto known = search->fills.find(name);
+    if (known == search->fills.end()) {
+        Key filled = *key;
+        FillMemo memo = { {}, 0, 0 };
+        memo.extra = fillOutside(puzzle, search->options->letters, search->outside, &filled, &memo.guessed);
+        for (int c = 0; c < 26; ++c) {
+            memo.added.plainOf[c] = (memo.guessed >> c & 1) != 0 ? filled.plainOf[c] : 0;
+        }
+        if (search->fills.size() >= MOST_FILLS) {
+            search->fills.clear();
+        }
+        known = search->fills.emplace(name, memo).first;
+    }
+    const FillMemo& memo = known->second;
+    for (int c = 0; c < 26; ++c) {
+        if (memo.added.plainOf[c] != 0) {
+            key->plainOf[c] = memo.added.plainOf[c];
+            key->taken |= 1u << (memo.added.plainOf[c] - 'A');
+        }
+    }
+    *guessed = memo.guessed;
+    return memo.extra;
+}
+
+Cost passLimit(const Search* search);
+
+// A whole solution: its words outside spelled, and kept when it comes after
+// the last printed and is among the best of the pass. Their spelling may
+// take it past the pass's limit, as the search counted their least.
 void leaf(Search* search, const Key* key, Cost cost)
 {
     const Puzzle* puzzle = search->puzzle;
-    Solution solution = { cost, std::string(), *key };
-    textShow(&puzzle->text, key, &solution.line);
+    Solution solution = { cost, std::string(), *key, 0, std::string() };
+    search->outside.assign(puzzle->words.size(), 0);
+    int anyOutside = 0;
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        search->outside[w] = search->chosen[w] == OUTSIDE;
+        anyOutside = anyOutside || search->outside[w];
+    }
+    if (anyOutside) {
+        solution.cost += fill(search, &solution.key, &solution.guessed);
+        if (solution.cost > passLimit(search)) {
+            leave(search, solution.cost);
+            return;
+        }
+        solution.outside = search->outside;
+    }
+    textShow(&puzzle->text, &solution.key, &solution.line, solution.guessed);
     if (search->anyPrinted && !before(search->last, solution)) {
         return;
     }
@@ -319,7 +389,7 @@ int descend(Search* search, const Key* key, Cost cost)
         setSpan(search, chosen, filterWord(search, word, span, key, mostOf(search, word, span, slack)));
     }
     Span span = search->spans[chosen];
-    Cost outside = search->outsideLeft == 0 ? NO_COST : word.outside * word.occurrences;
+    Cost outside = outsideOf(search, word);
     int goOn = search->stopped == 0;
     // the options cheapest first: the candidates, and the outside among them
     size_t at = span.count > 0 ? span.first : span.limit;
@@ -446,7 +516,8 @@ void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveRes
     if (search.found.empty() && search.stopped == 0) {
         return;
     }
-    Solution fallback = search.found.empty() ? Solution { NO_COST, std::string(), Key {} } : search.found.front();
+    Solution fallback
+        = search.found.empty() ? Solution { NO_COST, std::string(), Key {}, 0, std::string() } : search.found.front();
     // the root's lower bound: a pass that searches nothing leaves the root
     search.stopped = 0;
     runPass(&search, -NO_COST, 1, 0);
@@ -502,8 +573,14 @@ void printRanked(Search* search, long limit, SolveResult* result)
 {
     const SolveOptions* options = search->options;
     std::vector<Solution>& ranked = search->collected;
+    const Puzzle* puzzle = search->puzzle;
+    std::string outside;
     for (Solution& solution : ranked) {
-        solution.cost = rankText(options->model, &search->puzzle->text, &solution.key);
+        outside.assign(puzzle->text.words.size(), 0);
+        for (size_t i = 0; i < outside.size() && !solution.outside.empty(); ++i) {
+            outside[i] = solution.outside[static_cast<size_t>(puzzle->wordOf[i])];
+        }
+        solution.cost = rankText(options->model, options->letters, &puzzle->text, &solution.key, outside.data());
     }
     std::sort(ranked.begin(), ranked.end(), before);
     long shown = std::min(limit, static_cast<long>(ranked.size()));

@@ -3,6 +3,7 @@
 #include "key.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct TextWord {
     std::string letters; // upper-case, as orvane normalises a line
     int suffix; // letters after its apostrophe, as in "DON'T" (1); 0 when none
     int endsSentence; // a '.', '!' or '?' follows its last letter
+    int initial; // a lone letter and a period, as in "W. S. Gilbert": no sentence ends there
 };
 
 // A cipher text: what a solution line shows, and the words to solve.
@@ -29,6 +31,7 @@ struct CipherText {
 int textAdd(CipherText* text, const char* source, size_t size);
 
 // Writes the text as the key deciphers it into line: each letter replaced
-// by its plain letter in upper case, or by '?' when the key has none; every
-// other byte as it stands.
-void textShow(const CipherText* text, const Key* key, std::string* line);
+// by its plain letter, in upper case, or in lower case where its cipher
+// letter's bit is set in guessed (a letter that no list word fixed), or by
+// '?' when the key has none; every other byte as it stands.
+void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed = 0);

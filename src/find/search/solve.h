@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+struct LetterModel;
+
 struct SolveOptions {
     long limit; // solutions to print, 1 or more
     double seconds; // time bound of the search
@@ -14,6 +16,9 @@ struct SolveOptions {
     // when not null, the first RANK_COUNT solutions (or limit, if more) are
     // ordered by the model before they are printed
     const LanguageModel* model;
+    // when not null, spells the words outside the lists (fillOutside) and
+    // weighs their spelling (outsidePremium)
+    const LetterModel* letters;
 };
 
 // How many of the search's best the model orders.
@@ -32,7 +37,8 @@ struct SolveResult {
 // as soon as it is known to be next, at most options->limit of them.
 // A solution gives each cipher word a candidate of its group, or, unless
 // strict, leaves it outside the lists at its outside cost (at most
-// puzzleOutsideLimit words of it); it maps cipher
+// puzzleOutsideLimit words of it, never an initial), the letters that only
+// such words have filled by fillOutside and shown in lower case; it maps cipher
 // letters to plain letters one to one and agrees with the known key. Its
 // cost is the sum over the words of the text; the cheapest comes first,
 // ties in byte order of their lines. A word left outside whose letters the

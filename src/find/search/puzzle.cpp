@@ -11,16 +11,20 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
     std::map<std::string, size_t> seen;
     std::map<std::string, size_t> groups;
     for (const TextWord& textWord : puzzle->text.words) {
-        std::string name = textWord.letters + '\'' + std::to_string(textWord.suffix);
+        std::string kind = '\'' + std::to_string(textWord.suffix) + (textWord.initial ? "." : "");
+        std::string name = textWord.letters + kind;
         auto known = seen.find(name);
         if (known != seen.end()) {
             ++puzzle->words[known->second].occurrences;
+            puzzle->wordOf.push_back(static_cast<int>(known->second));
             continue;
         }
+        puzzle->wordOf.push_back(static_cast<int>(puzzle->words.size()));
         seen.emplace(name, puzzle->words.size());
         CipherWord word;
         word.letters = textWord.letters;
         word.suffix = textWord.suffix;
+        word.initial = textWord.initial;
         word.letterBits = 0;
         for (char letter : word.letters) {
             if (word.distinct.find(letter) == std::string::npos) {
@@ -33,13 +37,14 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
         word.outside = scoreOutside(table, n);
         char pattern[PATTERN_SIZE];
         patternOfLength(word.letters.data(), n, pattern);
-        std::string groupName = std::string(pattern) + '\'' + std::to_string(word.suffix);
+        std::string groupName = std::string(pattern) + kind;
         auto group = groups.find(groupName);
         if (group == groups.end()) {
             group = groups.emplace(groupName, puzzle->groups.size()).first;
             Candidates candidates;
             candidates.n = n;
             candidates.suffix = word.suffix;
+            candidates.initial = word.initial;
             candidates.pattern = pattern;
             puzzle->groups.push_back(candidates);
         }
@@ -48,14 +53,16 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
     }
 }
 
-void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table)
+namespace {
+
+// Sets the group's candidates: the words of n letters each end to end, and
+// their costs.
+void setScored(Candidates* group, const std::string& listWords, const std::vector<Cost>& costs)
 {
     size_t n = static_cast<size_t>(group->n);
     size_t count = listWords.size() / n;
-    std::vector<Cost> costs(count);
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i) {
-        costs[i] = scoreWord(table, listWords.data() + i * n, group->n, group->suffix);
         order[i] = static_cast<int>(i);
     }
     auto inBytes = [&listWords, n](int a, int b) {
@@ -96,4 +103,37 @@ void puzzleSetCandidates(Candidates* group, const std::string& listWords, const 
                    group->plain.data() + static_cast<size_t>(b) * n, n)
             < 0;
     });
+}
+
+} // namespace
+
+void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table)
+{
+    size_t n = static_cast<size_t>(group->n);
+    std::vector<Cost> costs(listWords.size() / n);
+    for (size_t i = 0; i < costs.size(); ++i) {
+        costs[i] = scoreWord(table, listWords.data() + i * n, group->n, group->suffix);
+    }
+    setScored(group, listWords, costs);
+}
+
+void puzzleSetInitials(Candidates* group, const LetterModel* letters)
+{
+    std::string letterWords;
+    std::vector<Cost> costs;
+    for (char plain = 'A'; plain <= 'Z'; ++plain) {
+        letterWords += plain;
+        costs.push_back(scoreInitial(letters, plain));
+    }
+    setScored(group, letterWords, costs);
+}
+
+int puzzleHasCandidate(const Candidates* group, const std::string& word)
+{
+    size_t n = word.size();
+    auto at = std::lower_bound(group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const std::string& w) {
+        return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w.data(), n) < 0;
+    });
+    return at != group->byWord.end()
+        && std::memcmp(group->plain.data() + static_cast<size_t>(*at) * n, word.data(), n) == 0;
 }

@@ -42,7 +42,7 @@ size_t apostropheSize(const unsigned char* s, size_t n)
 int addWord(CipherText* text, size_t start, size_t end)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text->shown.data());
-    TextWord word = { std::string(), 0, 0 };
+    TextWord word = { std::string(), 0, 0, 0 };
     int afterApostrophe = -1;
     for (size_t i = start; i < end;) {
         size_t apostrophe = apostropheSize(bytes + i, end - i);
@@ -64,6 +64,9 @@ int addWord(CipherText* text, size_t start, size_t end)
     if (word.letters.empty()) {
         return 1;
     }
+    // "W." is an initial, whatever follows it
+    word.initial = word.letters.size() == 1 && end - start == 2 && text->shown[start + 1] == '.';
+    word.endsSentence = word.endsSentence && !word.initial;
     if (word.letters.size() > static_cast<size_t>(MAX_WORD)) {
         std::fprintf(stderr, "orvane-find: a word of %zu letters is longer than any in the lists (%d at most)\n",
             word.letters.size(), MAX_WORD);
@@ -108,13 +111,14 @@ int textAdd(CipherText* text, const char* source, size_t size)
     return addWord(text, start, end);
 }
 
-void textShow(const CipherText* text, const Key* key, std::string* line)
+void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed)
 {
     line->assign(text->shown);
     for (char& c : *line) {
         if (isLetter(c)) {
-            char plain = key->plainOf[(c >= 'a' ? c - 'a' : c - 'A')];
-            c = plain != 0 ? plain : '?';
+            int cipher = c >= 'a' ? c - 'a' : c - 'A';
+            char plain = key->plainOf[cipher];
+            c = plain == 0 ? '?' : (guessed >> cipher & 1) != 0 ? static_cast<char>(plain - 'A' + 'a') : plain;
         }
     }
 }

@@ -14,6 +14,7 @@
 struct Candidates {
     int n; // letters of each
     int suffix; // as TextWord's
+    int initial; // as TextWord's: the 26 letters, by how often words begin with each
     std::string pattern;
     std::string plain; // n letters each
     std::string shapes; // per candidate, its letters at the first places of its pattern's symbols
@@ -29,14 +30,17 @@ struct CipherWord {
     int suffix;
     std::string distinct; // its distinct letters, in order of first appearance
     uint32_t letterBits; // the same as bits
+    int initial; // as TextWord's: never outside the lists
     int group; // its Candidates in the puzzle
     int occurrences; // in the text; each costs the solution its word's cost
-    Cost outside; // what leaving it outside the lists costs, per occurrence
+    Cost outside; // the least that leaving it outside the lists costs, per
+                  // occurrence: its spelling may add to it (outsidePremium)
 };
 
 struct Puzzle {
     CipherText text;
     std::vector<CipherWord> words;
+    std::vector<int> wordOf; // by word of the text: its CipherWord
     std::vector<Candidates> groups;
     Key known;
 };
@@ -49,3 +53,10 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 // Sets a group's candidates from the words of the lists with its pattern,
 // given as listFind gives them, scored by the table.
 void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table);
+
+// Whether the group holds the word, of its n letters.
+int puzzleHasCandidate(const Candidates* group, const std::string& word);
+
+// Sets the candidates of a group of initials: the 26 letters, scored by
+// scoreInitial (the letter model may be null).
+void puzzleSetInitials(Candidates* group, const LetterModel* letters);

@@ -1,17 +1,25 @@
 #include "score.h"
 
+#include "letters.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-// What leaving a word outside the lists costs, in nats, beyond a list word
-// the table lacks: a base and a part per letter, as a long word is more
-// often a name or a rare word than a short one is. Tuned on quotations with
-// and without their authors, against the built-in table (whose floor costs
-// 18.4 nats).
+// The least that leaving a word outside the lists costs, in nats, beyond a
+// list word the table lacks: a base and a part per letter, as a long word
+// is more often a name or a rare word than a short one is; and how far the
+// letter model's cost of its spelling is taken down to make its premium.
+// Tuned on quotations of fortune-anarchism with and without their authors,
+// against the built-in table (whose floor costs 18.4 nats): half a nat per
+// letter gave the search so cheap a least that one quotation took 3 s
+// instead of 0.06; -18 instead of -15 put the same first.
 constexpr double OUTSIDE_BASE = -2.4;
 constexpr double OUTSIDE_PER_LETTER = 1.0;
+constexpr double OUTSIDE_SPELLING = -15.0;
+// An initial's rarity beyond its letter's, in nats.
+constexpr double INITIAL = 3.0;
 
 // How much rarer "WORD'S" is than WORD, in nats.
 constexpr double POSSESSIVE = 3.0;
@@ -104,12 +112,28 @@ Cost scoreOutside(const FrequencyTable* table, int n)
     double floor = -std::log(FREQ_FLOOR / table->total);
     // no cost is below 0, as no probability is above 1, even in a table of
     // a word or two
-    double nats = floor + OUTSIDE_BASE + OUTSIDE_PER_LETTER * n;
+    double nats = floor + static_cast<double>(outsideFloor(n)) / COST_SCALE;
     return toCost(nats > 0 ? nats : 0);
 }
 
-Cost outsidePremium(int n)
+Cost outsideFloor(int n)
 {
     double nats = OUTSIDE_BASE + OUTSIDE_PER_LETTER * n;
     return toCost(nats > 0 ? nats : 0);
+}
+
+Cost outsidePremium(const LetterModel* letters, const char* spelled, int n)
+{
+    Cost floor = outsideFloor(n);
+    if (letters == nullptr) {
+        return floor;
+    }
+    Cost spelling = lettersCost(letters, spelled, static_cast<size_t>(n)) + toCost(OUTSIDE_SPELLING);
+    return spelling > floor ? spelling : floor;
+}
+
+Cost scoreInitial(const LetterModel* letters, char plain)
+{
+    Cost first = letters != nullptr ? lettersFirstCost(letters, plain) : toCost(std::log(26.0));
+    return first + toCost(INITIAL);
 }

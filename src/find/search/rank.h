@@ -4,6 +4,8 @@
 #include "model.h"
 #include "text.h"
 
+struct LetterModel;
+
 // Whole solutions as a language model sees them.
 
 // What the text as key deciphers it costs: -ln of the probability of its
@@ -12,10 +14,13 @@
 // A word is spelled with its apostrophe where the cipher has one (IT'S, not
 // ITS), or without it in a model of words without apostrophes; an 's the
 // model lacks is its stem's, POSSESSIVE_COST dearer. A word the model
-// lacks costs the model's unknown word, and one with a letter the key
-// lacks, left outside the lists, outsidePremium more; either leaves the
-// next words without its context.
-Cost rankText(const LanguageModel* model, const CipherText* text, const Key* key);
+// lacks costs the model's unknown word; one left outside the lists (where
+// outside, by word of the text, is 1; without it, one with a letter the key
+// lacks) costs that and outsidePremium of its spelling by the letter
+// model; an initial costs scoreInitial. Each of these leaves the next
+// words without its context. letters may be null: no letter model.
+Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
+    const char* outside = nullptr);
 
 // How much rarer "WORD'S" is than WORD, where the model has no "WORD'S".
 constexpr Cost POSSESSIVE_COST = 3000;

@@ -5,30 +5,32 @@
 namespace {
 
 // The model's number of a word, with the cost it adds to the word's own;
-// LM_UNKNOWN when a letter is unknown or the model lacks it.
-int32_t modelWord(const LanguageModel* model, const TextWord& word, const Key* key, std::string* spelled, Cost* extra)
+// LM_UNKNOWN when the word is outside the lists or the model lacks it.
+int32_t modelWord(const LanguageModel* model, const LetterModel* letters, const TextWord& word, int outside,
+    const Key* key, std::string* spelled, Cost* extra)
 {
     *extra = 0;
     spelled->clear();
     size_t n = word.letters.size();
     for (size_t i = 0; i < n; ++i) {
         char plain = key->plainOf[word.letters[i] - 'A'];
-        if (plain == 0) {
-            // a word left outside the lists, as the search weighs one
-            *extra = outsidePremium(static_cast<int>(n));
-            return LM_UNKNOWN;
-        }
-        if (word.suffix > 0 && i == n - static_cast<size_t>(word.suffix)) {
-            *spelled += '\'';
-        }
-        *spelled += plain;
+        outside = outside || plain == 0;
+        *spelled += plain != 0 ? plain : '?';
+    }
+    if (outside) {
+        // as the search weighs a word left outside the lists
+        *extra = outsidePremium(letters, spelled->data(), static_cast<int>(n));
+        return LM_UNKNOWN;
+    }
+    if (word.suffix > 0) {
+        spelled->insert(n - static_cast<size_t>(word.suffix), 1, '\'');
     }
     int32_t found = lmWord(model, spelled->data(), spelled->size());
     if (found == LM_UNKNOWN && word.suffix > 0 && !model->apostrophes) {
         // a model of words without apostrophes spells DON'T as DONT
-        std::string letters = *spelled;
-        letters.erase(n - static_cast<size_t>(word.suffix), 1);
-        found = lmWord(model, letters.data(), letters.size());
+        std::string plain = *spelled;
+        plain.erase(n - static_cast<size_t>(word.suffix), 1);
+        found = lmWord(model, plain.data(), plain.size());
         if (found != LM_UNKNOWN) {
             return found;
         }
@@ -43,7 +45,8 @@ int32_t modelWord(const LanguageModel* model, const TextWord& word, const Key* k
 
 } // namespace
 
-Cost rankText(const LanguageModel* model, const CipherText* text, const Key* key)
+Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
+    const char* outside)
 {
     std::string spelled;
     int32_t before2 = LM_UNKNOWN;
@@ -51,8 +54,15 @@ Cost rankText(const LanguageModel* model, const CipherText* text, const Key* key
     Cost cost = 0;
     for (size_t i = 0; i < text->words.size(); ++i) {
         const TextWord& word = text->words[i];
+        char initial = word.initial ? key->plainOf[word.letters[0] - 'A'] : 0;
+        if (initial != 0) {
+            cost += scoreInitial(letters, initial);
+            before2 = before1;
+            before1 = LM_UNKNOWN;
+            continue;
+        }
         Cost extra = 0;
-        int32_t w = modelWord(model, word, key, &spelled, &extra);
+        int32_t w = modelWord(model, letters, word, outside != nullptr && outside[i], key, &spelled, &extra);
         cost += lmCost(model, w, before1, before2) + extra;
         before2 = before1;
         before1 = w;

@@ -2,6 +2,8 @@
 
 #include "frequencies.h"
 
+struct LetterModel;
+
 #include <cstdint>
 
 // What a plain word costs a solution: -ln of its probability, in
@@ -25,14 +27,23 @@ constexpr Cost COST_SCALE = 1000;
 // what a word the table lacks costs.
 Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix);
 
-// The cost of leaving a cipher word of n letters outside the lists: more
-// than a common word's, less than two rare words', whatever the table's size.
+// The least that leaving a cipher word of n letters outside the lists
+// costs: a word the table lacks, and outsideFloor(n) more.
 Cost scoreOutside(const FrequencyTable* table, int n);
 
-// What leaving a word of n letters outside the lists costs beyond a list
-// word that the table or model lacks: the same for word counts and for a
-// language model, so that both weigh a name left outside alike.
-Cost outsidePremium(int n);
+// What leaving a word outside the lists costs beyond a list word that the
+// table or model lacks, the same for word counts and for a language model,
+// so that both weigh a name left outside alike: by the letter model, the
+// spelling of its n letters (plain letters and '?'), and at least
+// outsideFloor(n), so that the search can count that much before the word
+// is spelled. SURTEES costs far less than QURTEEQ. Without a letter model,
+// outsideFloor(n).
+Cost outsidePremium(const LetterModel* letters, const char* spelled, int n);
+Cost outsideFloor(int n);
+
+// What an initial ("W." in "W. S. Gilbert") costs as the plain letter:
+// how often words begin with it, and the rarity of an initial.
+Cost scoreInitial(const LetterModel* letters, char plain);
 
 // The count given to a list word the table lacks.
 constexpr double FREQ_FLOOR = 0.5;

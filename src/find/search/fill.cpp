@@ -1,0 +1,117 @@
+#include "fill.h"
+
+#include "letters.h"
+
+#include <vector>
+
+namespace {
+
+// What a fill that spells a word of the group costs beyond its spelling:
+// more than any spelling of a word a list can hold.
+constexpr Cost NO_FILL = 1000 * COST_SCALE;
+
+// The outside words and where the fill stands.
+struct Fill {
+    const Puzzle* puzzle;
+    const LetterModel* letters;
+    std::vector<size_t> words; // outside
+    Key* key;
+    std::string spelled;
+};
+
+// What the outside words that hold the cipher letter cost as the key spells
+// them, a letter it lacks as '?'; a word spelled whole as a word of its
+// group costs more than any spelling.
+Cost costWith(Fill* fill, char cipher)
+{
+    Cost cost = 0;
+    for (size_t w : fill->words) {
+        const CipherWord& word = fill->puzzle->words[w];
+        if (word.distinct.find(cipher) == std::string::npos) {
+            continue;
+        }
+        fill->spelled.clear();
+        int whole = 1;
+        for (char c : word.letters) {
+            char plain = fill->key->plainOf[c - 'A'];
+            fill->spelled += plain != 0 ? plain : '?';
+            whole = whole && plain != 0;
+        }
+        const Candidates& group = fill->puzzle->groups[static_cast<size_t>(word.group)];
+        if (whole && puzzleHasCandidate(&group, fill->spelled)) {
+            cost += NO_FILL;
+        }
+        cost += lettersCost(fill->letters, fill->spelled.data(), fill->spelled.size()) * word.occurrences;
+    }
+    return cost;
+}
+
+// Gives the cipher letter the free plain letter that costs least, ties to
+// the first in the alphabet; returns 0 when it already had the best.
+int chooseFor(Fill* fill, char cipher)
+{
+    Key* key = fill->key;
+    char had = key->plainOf[cipher - 'A'];
+    if (had != 0) {
+        key->taken &= ~(1u << (had - 'A'));
+    }
+    char best = 0;
+    Cost bestCost = 0;
+    for (char plain = 'A'; plain <= 'Z'; ++plain) {
+        if ((key->taken >> (plain - 'A') & 1) != 0) {
+            continue;
+        }
+        key->plainOf[cipher - 'A'] = plain;
+        Cost cost = costWith(fill, cipher);
+        if (best == 0 || cost < bestCost) {
+            best = plain;
+            bestCost = cost;
+        }
+    }
+    // one to one, there is a free plain letter for each open cipher letter
+    key->plainOf[cipher - 'A'] = best;
+    key->taken |= best != 0 ? 1u << (best - 'A') : 0;
+    return best != had;
+}
+
+} // namespace
+
+Cost fillOutside(const Puzzle* puzzle, const LetterModel* letters, const std::string& outside, Key* key,
+    uint32_t* guessed)
+{
+    *guessed = 0;
+    if (letters == nullptr) {
+        return 0;
+    }
+    Fill fill = { puzzle, letters, {}, key, std::string() };
+    std::string open;
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        if (outside[w] == 0) {
+            continue;
+        }
+        fill.words.push_back(w);
+        for (char cipher : puzzle->words[w].distinct) {
+            if (key->plainOf[cipher - 'A'] == 0 && open.find(cipher) == std::string::npos) {
+                open += cipher;
+            }
+        }
+    }
+    for (char cipher : open) {
+        chooseFor(&fill, cipher);
+        *guessed |= 1u << (cipher - 'A');
+    }
+    for (char cipher : open) {
+        chooseFor(&fill, cipher);
+    }
+    Cost extra = 0;
+    for (size_t w : fill.words) {
+        const CipherWord& word = puzzle->words[w];
+        fill.spelled.clear();
+        for (char c : word.letters) {
+            fill.spelled += key->plainOf[c - 'A'];
+        }
+        int n = static_cast<int>(word.letters.size());
+        extra += (outsidePremium(letters, fill.spelled.data(), n) - outsideFloor(n)) * word.occurrences;
+    }
+    return extra;
+}
