@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cryptogram benchmark of orvane-find --solve on real quotations.
 
-    bench/quotes.py [--count N] [--seed S] [--solver NAME=PATH ...] [--lists NAME=DIR ...]
+    bench/quotes.py [--count N] [--seed S] [--solver NAME=PATH ...] [--lists NAME=DIR ...] [--sentences FILE]
                     [--variants alone,authors] [--show] [--ciphers]
 
 Takes N quotations (default 100) of a sentence or two from Debian's
@@ -92,6 +92,8 @@ def main():
     parser.add_argument("--lists", action="append", default=[])
     parser.add_argument("--variants", default="alone,authors")
     parser.add_argument("--show", action="store_true", help="print each quotation whose first line is wrong")
+    parser.add_argument("--sentences", help="a file of sentences, one per line, to take instead of the quotations "
+                        "(alone: they have no authors)")
     parser.add_argument("--ciphers", action="store_true",
                         help="print the enciphered quotations of the first variant, one JSON string per line, "
                              "and solve none (for bench/page.js)")
@@ -102,8 +104,12 @@ def main():
         ["american-english", make_lists(orvane, "american", "/usr/share/dict/american-english")],
         ["american-english-insane", make_lists(orvane, "insane", "/usr/share/dict/american-english-insane")]]
     rng = random.Random(options.seed)
-    chosen = [q for q in quotations() if usable(*q)]
-    rng.shuffle(chosen)
+    if options.sentences:
+        with open(options.sentences, encoding="utf-8") as source:
+            chosen = [(line.strip(), "") for line in source if line.strip()]
+    else:
+        chosen = [q for q in quotations() if usable(*q)]
+        rng.shuffle(chosen)
     chosen = chosen[:options.count]
     if options.ciphers:
         variant = options.variants.split(",")[0]
@@ -111,7 +117,8 @@ def main():
         for text, author in chosen:
             print(json.dumps(encipher(text if variant == "alone" else f"{text} -- {author}", key_rng)))
         return
-    print(f"{len(chosen)} quotations of fortune-anarchism, seed {options.seed!r}", file=sys.stderr)
+    source = options.sentences or "fortune-anarchism"
+    print(f"{len(chosen)} quotations of {source}, seed {options.seed!r}", file=sys.stderr)
     print("| solver | lists | text | answered | true text first | in first 20 | letters right | median s | worst s |")
     print("|---|---|---|---|---|---|---|---|---|")
     for variant in options.variants.split(","):

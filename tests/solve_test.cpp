@@ -156,7 +156,7 @@ void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table)
                 groupWords += word;
             }
         }
-        puzzleSetCandidates(&group, groupWords, table);
+        puzzleSetCandidates(&group, groupWords, "", table);
     }
 }
 
@@ -275,7 +275,7 @@ TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
     ASSERT_TRUE(textAdd(&puzzle.text, text.data(), text.size()));
     keyClear(&puzzle.known);
     puzzleFromText(&puzzle, &table);
-    puzzleSetCandidates(&puzzle.groups[0], list, &table);
+    puzzleSetCandidates(&puzzle.groups[0], list, "", &table);
     SolveResult result;
     solveToText(puzzle, 5, 0, &result, 0.05);
     // what it prints is the best it found, none of it proven

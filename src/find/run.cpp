@@ -7,9 +7,20 @@
 #include "model.h"
 #include "text.h"
 
+#include "pattern.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <pthread.h>
+
+// The page's WebAssembly build has no threads.
+#ifdef __EMSCRIPTEN__
+#define ORVANE_THREADS 0
+#else
+#define ORVANE_THREADS 1
+#endif
 
 namespace {
 
@@ -37,25 +48,104 @@ int readText(Puzzle* puzzle, const std::string* pieces, int count)
     return 1;
 }
 
-// Gives each group of the puzzle its candidates from the lists of dir, or
-// the letters for initials. A length without a list has none, but for a
-// directory without any list.
-int readCandidates(Puzzle* puzzle, const char* dir, const FrequencyTable* table, const LetterModel* letters)
+// The words of the model, of letters only, of each group's pattern, in
+// byte order (the model's own), by group; a group with an apostrophe has none.
+std::vector<std::string> modelWordsOf(const Puzzle* puzzle, const LanguageModel* model)
+{
+    std::vector<std::string> words(puzzle->groups.size());
+    std::map<std::string, std::vector<size_t>> groups;
+    for (size_t g = 0; g < puzzle->groups.size(); ++g) {
+        const Candidates& group = puzzle->groups[g];
+        if (group.suffix == 0 && !group.initial) {
+            groups[group.pattern].push_back(g);
+        }
+    }
+    char pattern[PATTERN_SIZE];
+    for (uint32_t w = 0; w < model->words && !groups.empty(); ++w) {
+        const char* word = model->text + model->wordOffsets[w];
+        int n = static_cast<int>(model->wordOffsets[w + 1] - model->wordOffsets[w]);
+        int letters = n <= MAX_WORD;
+        for (int i = 0; i < n && letters; ++i) {
+            letters = word[i] >= 'A' && word[i] <= 'Z';
+        }
+        if (!letters) {
+            continue;
+        }
+        patternOfLength(word, n, pattern);
+        auto found = groups.find(pattern);
+        for (size_t g : found != groups.end() ? found->second : std::vector<size_t>()) {
+            words[g].append(word, static_cast<size_t>(n));
+        }
+    }
+    return words;
+}
+
+// The words of more that words lacks, both n letters each in byte order.
+std::string missingFrom(const std::string& words, const std::string& more, size_t n)
+{
+    std::string missing;
+    size_t at = 0;
+    for (size_t i = 0; i < more.size(); i += n) {
+        while (at < words.size() && words.compare(at, n, more, i, n) < 0) {
+            at += n;
+        }
+        if (at >= words.size() || words.compare(at, n, more, i, n) != 0) {
+            missing.append(more, i, n);
+        }
+    }
+    return missing;
+}
+
+// Gives each group of the puzzle its candidates from the lists of dir and,
+// where there is a model and the search is not strict, its words that the
+// lists lack; but for initials, which setInitials gives theirs. A length
+// without a list has none, but for a directory without any list.
+int readCandidates(Puzzle* puzzle, const RunOptions* options, const FrequencyTable* table, const LanguageModel* model)
 {
     ListSet lists;
-    listsStart(&lists, dir, listsInDir(dir));
+    listsStart(&lists, options->dir, listsInDir(options->dir));
+    std::vector<std::string> modelWords
+        = model != nullptr && !options->strict ? modelWordsOf(puzzle, model) : std::vector<std::string>();
+    modelWords.resize(puzzle->groups.size());
     int read = 1;
-    for (Candidates& group : puzzle->groups) {
+    for (size_t g = 0; g < puzzle->groups.size(); ++g) {
+        Candidates& group = puzzle->groups[g];
         if (group.initial) {
-            puzzleSetInitials(&group, letters);
             continue;
         }
         std::string words;
         read = read && listsFind(&lists, group.n, group.pattern.c_str(), &words);
-        puzzleSetCandidates(&group, words, table);
+        puzzleSetCandidates(&group, words, missingFrom(words, modelWords[g], static_cast<size_t>(group.n)), table);
     }
     listsClose(&lists);
     return read;
+}
+
+void setInitials(Puzzle* puzzle, const LetterModel* letters)
+{
+    for (Candidates& group : puzzle->groups) {
+        if (group.initial) {
+            puzzleSetInitials(&group, letters);
+        }
+    }
+}
+
+// The making of a letter model: of the word model's words, or of the table's.
+struct LetterBuild {
+    LetterModel* letters;
+    const LanguageModel* model; // null: of the table
+    const FrequencyTable* table;
+};
+
+void* buildLetters(void* argument)
+{
+    const LetterBuild* build = static_cast<const LetterBuild*>(argument);
+    if (build->model != nullptr) {
+        lettersBuild(build->letters, build->model);
+    } else {
+        lettersOfTable(build->letters, build->table);
+    }
+    return nullptr;
 }
 
 // The word counts that a model's unigrams imply, for the search to find
@@ -139,16 +229,24 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
             puzzle.words.size(), MOST_WORDS);
         return FIND_ERROR;
     }
-    // the letter model of the word model's words, or of the table's
+    // the letter model is made on a core of its own while the lists are
+    // read, where threads can be had: it takes about as long
+    const LanguageModel* wordModel = options->frequencies == nullptr ? &model : nullptr;
     LetterModel letters;
-    if (options->frequencies == nullptr) {
-        lettersBuild(&letters, &model);
-    } else {
-        lettersOfTable(&letters, &table);
+    LetterBuild build = { &letters, wordModel, &table };
+    pthread_t builder;
+    int apart = ORVANE_THREADS && pthread_create(&builder, nullptr, buildLetters, &build) == 0;
+    if (!apart) {
+        buildLetters(&build);
     }
-    if (!readCandidates(&puzzle, options->dir, &table, &letters)) {
+    int read = readCandidates(&puzzle, options, &table, wordModel);
+    if (apart) {
+        pthread_join(builder, nullptr);
+    }
+    if (!read) {
         return FIND_ERROR;
     }
+    setInitials(&puzzle, &letters);
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout,
         options->frequencies == nullptr ? &model : nullptr, &letters };
     puzzleSolve(&puzzle, &solveOptions, result);

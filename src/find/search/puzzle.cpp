@@ -107,14 +107,17 @@ void setScored(Candidates* group, const std::string& listWords, const std::vecto
 
 } // namespace
 
-void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table)
+void puzzleSetCandidates(
+    Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table)
 {
     size_t n = static_cast<size_t>(group->n);
-    std::vector<Cost> costs(listWords.size() / n);
+    std::string words = listWords + modelWords;
+    std::vector<Cost> costs(words.size() / n);
     for (size_t i = 0; i < costs.size(); ++i) {
-        costs[i] = scoreWord(table, listWords.data() + i * n, group->n, group->suffix);
+        costs[i] = scoreWord(table, words.data() + i * n, group->n, group->suffix)
+            + (i * n < listWords.size() ? 0 : MODEL_WORD_COST);
     }
-    setScored(group, listWords, costs);
+    setScored(group, words, costs);
 }
 
 void puzzleSetInitials(Candidates* group, const LetterModel* letters)

@@ -51,8 +51,14 @@ struct Puzzle {
 void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 
 // Sets a group's candidates from the words of the lists with its pattern,
-// given as listFind gives them, scored by the table.
-void puzzleSetCandidates(Candidates* group, const std::string& listWords, const FrequencyTable* table);
+// given as listFind gives them, scored by the table; and from modelWords,
+// words of the language model in the same form that the lists lack (names
+// above all), MODEL_WORD_COST dearer.
+void puzzleSetCandidates(
+    Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table);
+
+// How much dearer a word of the model that no list holds is than a list word.
+constexpr Cost MODEL_WORD_COST = 2 * COST_SCALE;
 
 // Whether the group holds the word, of its n letters.
 int puzzleHasCandidate(const Candidates* group, const std::string& word);
