@@ -234,7 +234,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     const LanguageModel* wordModel = options->frequencies == nullptr ? &model : nullptr;
     LetterModel letters;
     LetterBuild build = { &letters, wordModel, &table };
-    pthread_t builder;
+    pthread_t builder = {};
     int apart = ORVANE_THREADS && pthread_create(&builder, nullptr, buildLetters, &build) == 0;
     if (!apart) {
         buildLetters(&build);
