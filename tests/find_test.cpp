@@ -266,6 +266,41 @@ TEST(FindOutside, LeavesANameOutsideRatherThanTakeAStringOfRareWords)
     removeScratch(dir);
 }
 
+TEST(FindOutside, SpellsEveryLetterOfANameInLowerCaseWhereNoListWordFixesIt)
+{
+    // each letter moved on by one; KROPOTKIN is in no list and not among
+    // the built-in model's words, and only it has K, P, I and N
+    std::string dir = makeScratch();
+    writeFile(dir + "/words.txt", "print\nit\nto\nme\nsaid\nhe\nread\ngot\nthe\nbook\nfrom\na\ni\n");
+    ASSERT_EQ(runOrvane(dir, { "words.txt" }).status, 0);
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    const std::string name = "IF HPU UIF CPPL GSPN LSPQPULJO";
+    const std::string initials = "IF TBJE UP NF: X. T. HJMCFSU";
+    const Case cases[] = {
+        // the K that BOOK gives, the rest by the letter model, one to one
+        { "guessed in lower case", { "--solve", name }, "HE GOT THE BOOK FROM KROlOTKin\n", 0 },
+        { "a known letter is no guess", { "-k", "q=p", "--solve", name }, "HE GOT THE BOOK FROM KROPOTKin\n", 0 },
+        { "strict spells nothing", { "--strict", "--solve", name }, "", 1 },
+        // a lone letter and a period is an initial, not the list word A or
+        // I, nor the end of a sentence; GILBERT is the model's
+        { "initials", { "--solve", initials }, "HE SAID TO ME: C. S. GILBERT\n", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = { "-n", "1" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult run = runFind(dir, args);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, c.status);
+    }
+    removeScratch(dir);
+}
+
 TEST(FindOutside, TakesAnApostropheForTheContractionItMarks)
 {
     std::string dir = makeScratch();

@@ -1,4 +1,6 @@
+#include "fill.h"
 #include "frequencies.h"
+#include "letters.h"
 #include "model_data.h"
 #include "pattern.h"
 #include "rank.h"
@@ -22,6 +24,7 @@ struct Ranked {
     Cost cost;
     std::string line;
     Key key;
+    std::string outside; // by word of the text
     bool operator<(const Ranked& other) const
     {
         return cost < other.cost || (cost == other.cost && line < other.line);
@@ -29,9 +32,10 @@ struct Ranked {
 };
 
 // Every solution of the puzzle by brute force, best first: each word takes
-// each candidate of its group or, unless strict, stays outside, as many as
-// may.
-std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
+// each candidate of its group or, unless strict or an initial, stays
+// outside, as many as may, the letters only they have filled by the letter
+// model (when there is one) at the cost of their spelling.
+std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict, const LetterModel* letters = nullptr)
 {
     std::vector<Ranked> all;
     size_t count = puzzle.words.size();
@@ -45,7 +49,7 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
             const CipherWord& word = puzzle.words[w];
             const Candidates& group = puzzle.groups[static_cast<size_t>(word.group)];
             if (choice[w] == 0) {
-                fits = !strict;
+                fits = !strict && !word.initial;
                 cost += word.outside * word.occurrences;
                 continue;
             }
@@ -70,8 +74,17 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
             }
         }
         if (fits) {
-            Ranked solution = { cost, std::string(), key };
-            textShow(&puzzle.text, &key, &solution.line);
+            std::string outsideWords(count, 0);
+            for (size_t w = 0; w < count; ++w) {
+                outsideWords[w] = choice[w] == 0;
+            }
+            uint32_t guessed = 0;
+            cost += fillOutside(&puzzle, letters, outsideWords, &key, &guessed);
+            Ranked solution = { cost, std::string(), key, std::string() };
+            for (int w : puzzle.wordOf) {
+                solution.outside += outsideWords[static_cast<size_t>(w)];
+            }
+            textShow(&puzzle.text, &key, &solution.line, guessed);
             all.push_back(solution);
         }
         size_t w = 0;
@@ -87,12 +100,12 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict)
 }
 
 std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result, double seconds = 100,
-    const LanguageModel* model = nullptr)
+    const LanguageModel* model = nullptr, const LetterModel* letters = nullptr)
 {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, seconds, strict, out, model, nullptr };
+    SolveOptions options = { limit, seconds, strict, out, model, letters };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);
@@ -111,8 +124,11 @@ std::string randomWord(std::mt19937* random, size_t length, int alphabet)
 
 // A puzzle of a few words from a small list over few letters, so that
 // patterns are shared and keys collide, enciphered by a random key; some
-// of its words are in no list, and some letters may be known.
-void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table)
+// of its words are in no list, one may be an initial, and some letters may
+// be known. For odd seeds, letters is set to a model of the list's words
+// and others, which spells the words outside; for even ones, it is left
+// empty and null is to be used.
+void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table, LetterModel* letters = nullptr)
 {
     std::mt19937 random(seed);
     std::set<std::string> list;
@@ -138,6 +154,9 @@ void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table)
         }
         text += (i > 0 ? (random() % 2 ? " " : "-") : "") + plain;
     }
+    if (random() % 4 == 0) {
+        text += std::string(" ") + alphabet[random() % 6] + ".";
+    }
     ASSERT_TRUE(textAdd(&puzzle->text, text.data(), text.size()));
     keyClear(&puzzle->known);
     if (random() % 3 == 0) {
@@ -147,7 +166,24 @@ void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table)
         ASSERT_TRUE(keyParse(&puzzle->known, pair.c_str()));
     }
     puzzleFromText(puzzle, table);
+    const LetterModel* spelling = nullptr;
+    if (letters != nullptr && seed % 2 == 1) {
+        lettersClear(letters, list.size() + 10);
+        for (const std::string& word : list) {
+            lettersAdd(letters, word.data(), word.size());
+        }
+        for (int i = 0; i < 10; ++i) {
+            std::string word = randomWord(&random, 2 + random() % 4, 26);
+            lettersAdd(letters, word.data(), word.size());
+        }
+        lettersFinish(letters);
+        spelling = letters;
+    }
     for (Candidates& group : puzzle->groups) {
+        if (group.initial) {
+            puzzleSetInitials(&group, spelling);
+            continue;
+        }
         std::string groupWords;
         for (const std::string& word : list) {
             char pattern[PATTERN_SIZE];
@@ -167,14 +203,17 @@ TEST(Solve, GivesEverySolutionBestFirstAsABruteForceModelDoes)
             SCOPED_TRACE("seed " + std::to_string(seed) + (strict ? " strict" : ""));
             Puzzle puzzle;
             FrequencyTable table;
-            randomPuzzle(seed, &puzzle, &table);
-            std::vector<Ranked> model = modelSolutions(puzzle, strict);
+            LetterModel letterModel;
+            randomPuzzle(seed, &puzzle, &table, &letterModel);
+            const LetterModel* letters = seed % 2 == 1 ? &letterModel : nullptr;
+            std::vector<Ranked> model = modelSolutions(puzzle, strict, letters);
             std::string expected;
             for (const Ranked& solution : model) {
                 expected += solution.line + "\n";
             }
             SolveResult result;
-            EXPECT_EQ(solveToText(puzzle, 100000, strict, &result), expected) << puzzle.text.shown;
+            EXPECT_EQ(solveToText(puzzle, 100000, strict, &result, 100, nullptr, letters), expected)
+                << puzzle.text.shown;
             EXPECT_EQ(result.printed, static_cast<long>(model.size()));
             EXPECT_EQ(result.proven, result.printed);
             EXPECT_EQ(result.more, 0);
@@ -182,7 +221,7 @@ TEST(Solve, GivesEverySolutionBestFirstAsABruteForceModelDoes)
             // a limit cuts the same order short, and says there is more
             if (model.size() > 2) {
                 std::string firstTwo = model[0].line + "\n" + model[1].line + "\n";
-                EXPECT_EQ(solveToText(puzzle, 2, strict, &result), firstTwo);
+                EXPECT_EQ(solveToText(puzzle, 2, strict, &result, 100, nullptr, letters), firstTwo);
                 EXPECT_EQ(result.more, 1);
             }
         }
@@ -230,13 +269,15 @@ TEST(Solve, WithAModelGivesEverySolutionInTheModelsOrder)
         SCOPED_TRACE("seed " + std::to_string(seed));
         Puzzle puzzle;
         FrequencyTable table;
-        randomPuzzle(seed, &puzzle, &table);
+        LetterModel letterModel;
+        randomPuzzle(seed, &puzzle, &table, &letterModel);
+        const LetterModel* letters = seed % 2 == 1 ? &letterModel : nullptr;
         std::string data = randomModel(seed, puzzle);
         LanguageModel model;
         ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
-        std::vector<Ranked> all = modelSolutions(puzzle, 0);
+        std::vector<Ranked> all = modelSolutions(puzzle, 0, letters);
         for (Ranked& solution : all) {
-            solution.cost = rankText(&model, nullptr, &puzzle.text, &solution.key);
+            solution.cost = rankText(&model, letters, &puzzle.text, &solution.key, solution.outside.data());
         }
         std::sort(all.begin(), all.end());
         std::string expected;
@@ -244,13 +285,13 @@ TEST(Solve, WithAModelGivesEverySolutionInTheModelsOrder)
             expected += solution.line + "\n";
         }
         SolveResult result;
-        EXPECT_EQ(solveToText(puzzle, 100000, 0, &result, 100, &model), expected) << puzzle.text.shown;
+        EXPECT_EQ(solveToText(puzzle, 100000, 0, &result, 100, &model, letters), expected) << puzzle.text.shown;
         EXPECT_EQ(result.proven, static_cast<long>(all.size()));
         EXPECT_EQ(result.ranked, 0);
         // the best first under a limit too, while the model orders them all
         if (all.size() > 2 && all.size() <= static_cast<size_t>(RANK_COUNT)) {
             std::string firstTwo = all[0].line + "\n" + all[1].line + "\n";
-            EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model), firstTwo);
+            EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model, letters), firstTwo);
             EXPECT_EQ(result.more, 1);
             EXPECT_EQ(result.proven, 2);
         }

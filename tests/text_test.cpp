@@ -54,6 +54,18 @@ TEST(Text, SplitsAtSpacesHyphensAndDashesAndKeepsTheRest)
     }
 }
 
+TEST(Text, ALoneLetterAndAPeriodIsAnInitialAndEndsNoSentence)
+{
+    std::string source = "said W. S. Gilbert. At 9 a.m. (J.) X.";
+    CipherText text;
+    ASSERT_TRUE(textAdd(&text, source.data(), source.size()));
+    std::string kinds;
+    for (const TextWord& word : text.words) {
+        kinds += word.letters + (word.initial ? "=initial" : "") + (word.endsSentence ? "=end" : "") + " ";
+    }
+    EXPECT_EQ(kinds, "SAID W=initial S=initial GILBERT=end AT AM=end J=initial X=initial ");
+}
+
 TEST(Text, RefusesAWordLongerThanAnyList)
 {
     CipherText text;

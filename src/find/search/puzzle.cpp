@@ -57,7 +57,8 @@ namespace {
 
 // Sets the group's candidates: the words of n letters each end to end, and
 // their costs.
-void setScored(Candidates* group, const std::string& listWords, const std::vector<Cost>& costs)
+void setScored(Candidates* group, const std::string& listWords, const std::vector<Cost>& costs,
+    const std::string& fromModel)
 {
     size_t n = static_cast<size_t>(group->n);
     size_t count = listWords.size() / n;
@@ -93,6 +94,7 @@ void setScored(Candidates* group, const std::string& listWords, const std::vecto
         }
         group->masks.push_back(mask);
         group->costs.push_back(costs[static_cast<size_t>(from)]);
+        group->fromModel += fromModel[static_cast<size_t>(from)];
     }
     group->byWord.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -113,11 +115,15 @@ void puzzleSetCandidates(
     size_t n = static_cast<size_t>(group->n);
     std::string words = listWords + modelWords;
     std::vector<Cost> costs(words.size() / n);
+    std::string fromModel(costs.size(), 0);
     for (size_t i = 0; i < costs.size(); ++i) {
-        costs[i] = scoreWord(table, words.data() + i * n, group->n, group->suffix)
-            + (i * n < listWords.size() ? 0 : MODEL_WORD_COST);
+        costs[i] = scoreWord(table, words.data() + i * n, group->n, group->suffix);
+        if (i * n >= listWords.size()) {
+            costs[i] = std::max(costs[i], scoreRare(table)) + MODEL_WORD_COST;
+            fromModel[i] = 1;
+        }
     }
-    setScored(group, words, costs);
+    setScored(group, words, costs, fromModel);
 }
 
 void puzzleSetInitials(Candidates* group, const LetterModel* letters)
@@ -128,7 +134,7 @@ void puzzleSetInitials(Candidates* group, const LetterModel* letters)
         letterWords += plain;
         costs.push_back(scoreInitial(letters, plain));
     }
-    setScored(group, letterWords, costs);
+    setScored(group, letterWords, costs, std::string(costs.size(), 0));
 }
 
 int puzzleHasCandidate(const Candidates* group, const std::string& word)

@@ -20,6 +20,7 @@ struct Candidates {
     std::string shapes; // per candidate, its letters at the first places of its pattern's symbols
     std::vector<uint32_t> masks; // per candidate, its letters as bits
     std::vector<Cost> costs; // per candidate, scoreWord's
+    std::string fromModel; // per candidate, 1 for a word of the model that no list holds
     std::vector<int> byWord; // candidate numbers in byte order of their words
 };
 
@@ -53,11 +54,14 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 // Sets a group's candidates from the words of the lists with its pattern,
 // given as listFind gives them, scored by the table; and from modelWords,
 // words of the language model in the same form that the lists lack (names
-// above all), MODEL_WORD_COST dearer.
+// above all), MODEL_WORD_COST dearer than a list word that the table
+// lacks, at least: the lists come first, and the model's words stand in
+// for names that would be left outside.
 void puzzleSetCandidates(
     Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table);
 
-// How much dearer a word of the model that no list holds is than a list word.
+// How much dearer a word of the model that no list holds is than a list
+// word, in the search and in the model's ranking.
 constexpr Cost MODEL_WORD_COST = 2 * COST_SCALE;
 
 // Whether the group holds the word, of its n letters.

@@ -1,5 +1,7 @@
 #include "rank.h"
 
+#include "puzzle.h"
+
 #include <string>
 
 namespace {
@@ -46,7 +48,7 @@ int32_t modelWord(const LanguageModel* model, const LetterModel* letters, const 
 } // namespace
 
 Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
-    const char* outside)
+    const char* kinds)
 {
     std::string spelled;
     int32_t before2 = LM_UNKNOWN;
@@ -62,8 +64,9 @@ Cost rankText(const LanguageModel* model, const LetterModel* letters, const Ciph
             continue;
         }
         Cost extra = 0;
-        int32_t w = modelWord(model, letters, word, outside != nullptr && outside[i], key, &spelled, &extra);
-        cost += lmCost(model, w, before1, before2) + extra;
+        char kind = kinds != nullptr ? kinds[i] : WORD_LISTED;
+        int32_t w = modelWord(model, letters, word, kind == WORD_OUTSIDE, key, &spelled, &extra);
+        cost += lmCost(model, w, before1, before2) + extra + (kind == WORD_MODEL ? MODEL_WORD_COST : 0);
         before2 = before1;
         before1 = w;
         // a sentence ends as the model's sentences do

@@ -15,12 +15,19 @@ struct LetterModel;
 // ITS), or without it in a model of words without apostrophes; an 's the
 // model lacks is its stem's, POSSESSIVE_COST dearer. A word the model
 // lacks costs the model's unknown word; one left outside the lists (where
-// outside, by word of the text, is 1; without it, one with a letter the key
-// lacks) costs that and outsidePremium of its spelling by the letter
-// model; an initial costs scoreInitial. Each of these leaves the next
-// words without its context. letters may be null: no letter model.
+// kinds, by word of the text, is WORD_OUTSIDE; without kinds, one with a
+// letter the key lacks) costs that and outsidePremium of its spelling by
+// the letter model; an initial costs scoreInitial. Each of these leaves the
+// next words without its context. A word of the model that no list holds
+// (WORD_MODEL) costs MODEL_WORD_COST more. letters may be null: no letter
+// model.
 Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
-    const char* outside = nullptr);
+    const char* kinds = nullptr);
+
+// What a solution makes of a word, in rankText's kinds.
+constexpr char WORD_LISTED = 0;
+constexpr char WORD_OUTSIDE = 1;
+constexpr char WORD_MODEL = 2;
 
 // How much rarer "WORD'S" is than WORD, where the model has no "WORD'S".
 constexpr Cost POSSESSIVE_COST = 3000;

@@ -107,6 +107,12 @@ Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix
     return toCost(nats > 0 ? nats : 0);
 }
 
+Cost scoreRare(const FrequencyTable* table)
+{
+    double nats = -std::log(FREQ_FLOOR / table->total);
+    return toCost(nats > 0 ? nats : 0);
+}
+
 Cost scoreOutside(const FrequencyTable* table, int n)
 {
     double floor = -std::log(FREQ_FLOOR / table->total);

@@ -27,6 +27,9 @@ constexpr Cost COST_SCALE = 1000;
 // what a word the table lacks costs.
 Cost scoreWord(const FrequencyTable* table, const char* plain, int n, int suffix);
 
+// What a list word that the table lacks costs.
+Cost scoreRare(const FrequencyTable* table);
+
 // The least that leaving a cipher word of n letters outside the lists
 // costs: a word the table lacks, and outsideFloor(n) more.
 Cost scoreOutside(const FrequencyTable* table, int n);

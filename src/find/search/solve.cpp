@@ -45,7 +45,7 @@ struct Solution {
     std::string line;
     Key key;
     uint32_t guessed; // cipher letters that the fill gave
-    std::string outside; // by word: 1 when left outside the lists
+    std::string kinds; // by word, as rankText's: listed, outside, the model's
 };
 
 // A fill as fillOutside made it: the letters it gave, by cipher letter.
@@ -224,12 +224,16 @@ Cost passLimit(const Search* search);
 void leaf(Search* search, const Key* key, Cost cost)
 {
     const Puzzle* puzzle = search->puzzle;
-    Solution solution = { cost, std::string(), *key, 0, std::string() };
+    Solution solution = { cost, std::string(), *key, 0, std::string(puzzle->words.size(), WORD_LISTED) };
     search->outside.assign(puzzle->words.size(), 0);
     int anyOutside = 0;
     for (size_t w = 0; w < puzzle->words.size(); ++w) {
-        search->outside[w] = search->chosen[w] == OUTSIDE;
-        anyOutside = anyOutside || search->outside[w];
+        int chosen = search->chosen[w];
+        search->outside[w] = chosen == OUTSIDE;
+        anyOutside = anyOutside || chosen == OUTSIDE;
+        solution.kinds[w] = chosen == OUTSIDE ? WORD_OUTSIDE
+            : groupOf(search, puzzle->words[w]).fromModel[static_cast<size_t>(chosen)] != 0 ? WORD_MODEL
+                                                                                           : WORD_LISTED;
     }
     if (anyOutside) {
         solution.cost += fill(search, &solution.key, &solution.guessed);
@@ -237,7 +241,6 @@ void leaf(Search* search, const Key* key, Cost cost)
             leave(search, solution.cost);
             return;
         }
-        solution.outside = search->outside;
     }
     textShow(&puzzle->text, &solution.key, &solution.line, solution.guessed);
     if (search->anyPrinted && !before(search->last, solution)) {
@@ -574,13 +577,13 @@ void printRanked(Search* search, long limit, SolveResult* result)
     const SolveOptions* options = search->options;
     std::vector<Solution>& ranked = search->collected;
     const Puzzle* puzzle = search->puzzle;
-    std::string outside;
+    std::string kinds;
     for (Solution& solution : ranked) {
-        outside.assign(puzzle->text.words.size(), 0);
-        for (size_t i = 0; i < outside.size() && !solution.outside.empty(); ++i) {
-            outside[i] = solution.outside[static_cast<size_t>(puzzle->wordOf[i])];
+        kinds.clear();
+        for (int w : puzzle->wordOf) {
+            kinds += solution.kinds[static_cast<size_t>(w)];
         }
-        solution.cost = rankText(options->model, options->letters, &puzzle->text, &solution.key, outside.data());
+        solution.cost = rankText(options->model, options->letters, &puzzle->text, &solution.key, kinds.data());
     }
     std::sort(ranked.begin(), ranked.end(), before);
     long shown = std::min(limit, static_cast<long>(ranked.size()));

@@ -44,6 +44,7 @@ int addWord(CipherText* text, size_t start, size_t end)
     const auto* bytes = reinterpret_cast<const unsigned char*>(text->shown.data());
     TextWord word = { std::string(), 0, 0, 0 };
     int afterApostrophe = -1;
+    size_t lastLetter = start;
     for (size_t i = start; i < end;) {
         size_t apostrophe = apostropheSize(bytes + i, end - i);
         if (apostrophe > 0) {
@@ -55,6 +56,7 @@ int addWord(CipherText* text, size_t start, size_t end)
         if (isLetter(c)) {
             word.letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
             afterApostrophe += afterApostrophe >= 0;
+            lastLetter = i;
             word.endsSentence = 0;
         } else if (c == '.' || c == '!' || c == '?') {
             word.endsSentence = !word.letters.empty();
@@ -65,7 +67,7 @@ int addWord(CipherText* text, size_t start, size_t end)
         return 1;
     }
     // "W." is an initial, whatever follows it
-    word.initial = word.letters.size() == 1 && end - start == 2 && text->shown[start + 1] == '.';
+    word.initial = word.letters.size() == 1 && lastLetter + 1 < end && text->shown[lastLetter + 1] == '.';
     word.endsSentence = word.endsSentence && !word.initial;
     if (word.letters.size() > static_cast<size_t>(MAX_WORD)) {
         std::fprintf(stderr, "orvane-find: a word of %zu letters is longer than any in the lists (%d at most)\n",
