@@ -360,23 +360,42 @@ function buildLetterTable() {
     elements.letters.append(cipherRow, plainRow);
 }
 
-// Shows the fixed letters and the chosen solution's in every letter input.
+// Shows the fixed letters and the chosen solution's in every letter input;
+// a letter that the solution guessed (lower case in its line: no list word
+// fixes it) in a lighter colour.
 function showKey() {
     const key = solutionKey();
     const used = new Set([...state.shown.toUpperCase()]);
     for (const input of document.querySelectorAll('input[data-cipher]')) {
         const cipher = input.dataset.cipher;
         const fixed = state.known[cipher];
+        const plain = fixed ? '' : key[cipher] || '';
         input.value = fixed || '';
-        input.placeholder = fixed ? '' : key[cipher] || (used.has(cipher) && input.closest('#grid') ? '?' : '');
+        input.placeholder = plain.toUpperCase() || (used.has(cipher) && input.closest('#grid') ? '?' : '');
         input.classList.toggle('fixed', fixed !== undefined);
+        input.classList.toggle('guessed', plain !== '' && plain !== plain.toUpperCase());
     }
+}
+
+// A solution line as the command prints it, its guessed letters in a lighter colour.
+function lineItem(line) {
+    const item = document.createElement('li');
+    for (const run of line.match(/[a-z]+|[^a-z]+/g) || []) {
+        if (/^[a-z]/.test(run)) {
+            const guessed = document.createElement('span');
+            guessed.className = 'guessed';
+            guessed.textContent = run;
+            item.append(guessed);
+        } else {
+            item.append(run);
+        }
+    }
+    return item;
 }
 
 function showSolutions() {
     const items = state.lines.map((line, i) => {
-        const item = document.createElement('li');
-        item.textContent = line;
+        const item = lineItem(line);
         if (i === state.selected) {
             item.className = 'selected';
         }

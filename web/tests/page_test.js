@@ -113,6 +113,31 @@ test('a quotation opened from the address: the command\'s first 20 lines, in ord
     await close(page);
 });
 
+test('a letter that no list word fixes is the command\'s guess, in a lighter colour', async () => {
+    // THE BOOK WAS WRITTEN BY DAVID GRAEBER, each letter moved on by one:
+    // only the name has G (cipher H)
+    const text = 'UIF CPPL XBT XSJUUFO CZ EBWJE HSBFCFS';
+    const page = await open(fragment(text));
+    const shown = await settle(page);
+    const expected = command(text);
+    assert.deepEqual(shown.lines, expected.lines);
+    const guessed = shown.lines[0].replace(/[^a-z]/g, '');
+    assert.notEqual(guessed, '', shown.lines[0]);
+    // in the list, exactly the lower-case letters are lighter
+    const light = await page.$$eval('#solutions li:first-child .guessed', (spans) => spans.map((s) => s.textContent));
+    assert.equal(light.join(''), guessed);
+    // in the grid and the table, the guessed letter in upper case, lighter; the rest not
+    const inputs = await page.$$eval('#grid input, #letters input', (all) =>
+        all.map((input) => [input.dataset.cipher, input.placeholder, input.classList.contains('guessed')]));
+    for (const [cipher, placeholder, light] of inputs) {
+        assert.equal(light, cipher === 'H', `${cipher} ${placeholder}`);
+        if (cipher === 'H') {
+            assert.equal(placeholder, guessed[0].toUpperCase());
+        }
+    }
+    await close(page);
+});
+
 test('typing a quotation solves it; a keystroke ends the search it interrupts', async () => {
     const page = await open();
     assert.equal((await settle(page)).state, 'idle');
@@ -193,7 +218,7 @@ test('bad input gets the command\'s message, never a blank page', async () => {
         { name: 'a word longer than any list holds', text: 'A'.repeat(300), known: '' },
         { name: 'a malformed known letter', text: QUOTE, known: 'N=AA' },
         { name: 'two cipher letters for one plain letter', text: QUOTE, known: 'N=E,B=E' },
-        { name: 'no solution with these lists', text: 'XQZJ VKWQ JZXV QJVK ZWXJ KQZV WJXQ VZKW JQWZ XKVJ', known: '' },
+        { name: 'no solution with these lists', text: 'XQXQX JZJZJ VKVKV WYWYW ABABA CDCDC EFEFE GHGHG', known: '' },
     ];
     for (const c of cases) {
         const page = await open(fragment(c.text, c.known));
