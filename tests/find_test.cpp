@@ -63,6 +63,7 @@ TEST_F(Find, LooksUpTheWordsOfACipherWordsPattern)
         { "only letters count, in either case", { "X'y-Y.x" }, "DEED\nNOON\nPEEP\nSEES\n", 0 },
         { "a known letter", { "-k", "x=d", "xyyx" }, "DEED\n", 0 },
         { "known letters in upper case, long form", { "--known=Y=E,X=S", "xyyx" }, "SEES\n", 0 },
+        { "known letters with blanks around the pairs", { "-k", " x = s,  y=e ", "xyyx" }, "SEES\n", 0 },
         // D is Q's, so X cannot be D
         { "a known plain letter rules out a candidate", { "-k", "q=d", "xyyx" }, "NOON\nPEEP\nSEES\n", 0 },
         { "the lists of another directory", { "-d", ".", "abca" }, "THAT\n", 0 },
@@ -129,6 +130,61 @@ TEST_F(Find, SaysSoWhenNoSolutionFits)
 // Counts of the fixture's words, most common first.
 const std::string COUNTS = "the 100\nand 80\nthat 60\nthis 55\ncat 50\ndog 40\ngod 30\neat 20\ntea 10\n"
                            "hello 9\nnoon 8\nworld 7\ndeed 6\nate 5\nsees 4\nact 2\npeep 1\n";
+
+TEST_F(Find, NoLetterStandsForItselfWithNoSelf)
+{
+    // DGO OGD: DOG GOD keeps D for D, GOD DOG moves every letter
+    check({ "both", { "--strict", "--solve", "dgo ogd" }, "GOD DOG\nDOG GOD\n", 0 });
+    check({ "no self", { "--strict", "--no-self", "--solve", "dgo ogd" }, "GOD DOG\n", 0 });
+}
+
+TEST_F(Find, SaysOnStandardErrorOnlyWhatTheUserMustKnowUnlessVerbose)
+{
+    // more solutions than printed, ordered by the model: quiet unless asked
+    EXPECT_EQ(checkOutput({ "quiet", { "-n", "1", "--solve", "abc cba" }, "GOD DOG\n", 0 }), "");
+    EXPECT_EQ(checkOutput({ "verbose", { "-v", "-n", "1", "--solve", "abc cba" }, "GOD DOG\n", 0 }),
+        "orvane-find: the language model ordered the search's best 50 solutions; the order is not proven\n"
+        "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n");
+}
+
+TEST_F(Find, SolvesEachLineOnItsOwnWithLines)
+{
+    // each puzzle's solutions and an empty line; a blank line has none; a
+    // line that fails is named and the rest go on; the worst status
+    const std::string input = "abc cba\n\nqqqqq wwwww eeeee\nx\x01y\nabc\n";
+    FindCase c = { "lines", { "-n", "1", "--strict", "--solve", "--lines" }, "GOD DOG\n\n\n\n\nAND\n\n", 2, input };
+    EXPECT_EQ(checkOutput(c),
+        "orvane-find: line 3: no solution fits the text with these lists\n"
+        "orvane-find: line 4: the text has a control byte (0x01) at byte 1; a cryptogram is letters, punctuation "
+        "and white space\n");
+    c = { "all solved", { "-n", "1", "--strict", "--solve", "--lines" }, "GOD DOG\n\nAND\n\n", 0, "abc cba\nabc" };
+    check(c);
+}
+
+TEST_F(Find, AFailedWriteOfTheOutputIsAnError)
+{
+    RunOptions full = { .wrapper = { "/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full" } };
+    writeFile(dir + "/counts.txt", COUNTS);
+    const std::vector<std::vector<std::string>> runs = {
+        { "--solve", "abc cba" },
+        { "-f", "counts.txt", "--solve", "abc cba" },
+        { "xyyx" },
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[0]);
+        RunResult run = runFind(dir, args, full);
+        EXPECT_EQ(run.err, "orvane-find: cannot write the output: No space left on device\n");
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
+TEST_F(Find, ALookupLongerThanEveryListFindsNoWord)
+{
+    RunResult run = runFind(dir, { "abcdefghijklmnopqrstuvw" });
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "orvane-find: no list word has 23 letters; the longest in . have 5\n");
+    EXPECT_EQ(run.status, 1);
+}
 
 TEST_F(Find, RanksSolutionsByTheWordCountsLikeliestFirst)
 {
@@ -323,12 +379,15 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     const std::string tryHelp = "Try 'orvane-find --help' for more information.\n";
     const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                               "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
-                              "                   [-t SECONDS] [--strict] --solve [TEXT...]\n";
+                              "                   [-t SECONDS] [--strict] [--no-self] [-v] --solve [TEXT...]\n"
+                              "       orvane-find ... --solve --lines\n";
     makeEntries(dir, { { "bad", "<dir>" }, { "empty", "<dir>" }, { "bad.txt", "the 3\nthe\n" }, { "none.txt", "\n" } });
     writeFile(dir + "/bad/4.wl", "4-1221\nDEED\n4-12 34\nNOON\n");
     makeEntries(dir, { { "wrong", "<dir>" }, { "wrong/4.wl", "4-1221\nDEED\nDEAD\nNOON\n4-1231\nTHAT\n" } });
+    makeEntries(dir, { { "gap", "<dir>" }, { "gap/3.wl", "3-123\nTHE\n" }, { "gap/5.wl", "5-12345\nWORLD\n" } });
     const ErrorCase cases[] = {
-        { "a missing list", { "abcdefghi" }, "orvane-find: no list ./9.wl; 'orvane WORDLIST' run in . makes it\n" },
+        { "a missing list below the longest", { "-d", "gap", "abcd" },
+            "orvane-find: no list gap/4.wl; 'orvane WORDLIST' run in gap makes it\n" },
         { "a directory without lists when solving", { "-d", "empty", "--solve", "abc abcdefghi" },
             "orvane-find: no list empty/3.wl; 'orvane WORDLIST' run in empty makes it\n" },
         { "a missing frequency file", { "-f", "nowhere.txt", "--solve", "abc" },
@@ -365,14 +424,23 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
             "orvane-find: a word of 300 letters is longer than any in the lists (254 at most)\n" },
         { "a word without letters", { "--", "-42" }, "orvane-find: '-42' has no letters\n" },
         { "a text without words", { "--solve", "1 2 3" }, "orvane-find: the text has no word to solve\n" },
+        { "a control byte in the text", { "--solve", std::string("LIBE\x01RTIES TIME") },
+            "orvane-find: the text has a control byte (0x01) at byte 4; a cryptogram is letters, punctuation and "
+            "white space\n" },
+        { "a letter for itself with --no-self", { "-k", "x=x", "--no-self", "--solve", "xyyx" },
+            "orvane-find: -k gives X for itself, which --no-self rules out\n" },
+        { "--no-self without --solve", { "--no-self", "abc" },
+            "orvane-find: --no-self restricts the solutions of --solve\n" },
+        { "--lines with a text", { "--solve", "--lines", "abc" },
+            "orvane-find: --lines reads the cryptograms from standard input, not from TEXT\n" },
         { "a known pair without a plain letter", { "-k", "q=", "abc" },
-            "orvane-find: 'q=' in 'q=' is not a pair CIPHER=PLAIN of two letters\n" },
+            "orvane-find: 'q=' in 'q=' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
         { "a known pair that is no pair", { "-k", "q=e,xt", "abc" },
-            "orvane-find: 'xt' in 'q=e,xt' is not a pair CIPHER=PLAIN of two letters\n" },
+            "orvane-find: 'xt' in 'q=e,xt' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
         { "a trailing comma", { "-k", "q=e,", "abc" },
-            "orvane-find: '' in 'q=e,' is not a pair CIPHER=PLAIN of two letters\n" },
+            "orvane-find: '' in 'q=e,' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
         { "a digit as a letter", { "-k", "1=e", "abc" },
-            "orvane-find: '1=e' in '1=e' is not a pair CIPHER=PLAIN of two letters\n" },
+            "orvane-find: '1=e' in '1=e' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
         { "one cipher letter twice", { "-k", "q=e,Q=f", "abc" },
             "orvane-find: cipher letter Q is given as both E and F\n" },
         { "one plain letter twice", { "-k", "q=e", "-k", "x=E", "abc" },

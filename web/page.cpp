@@ -61,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
 EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known)
 {
     lastResult = {};
-    RunOptions options = { "/lists", {}, PAGE_LIMIT, nullptr, nullptr, PAGE_SECONDS, 0 };
+    RunOptions options = { "/lists", {}, PAGE_LIMIT, nullptr, nullptr, PAGE_SECONDS, 0, 0, 0, nullptr };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;

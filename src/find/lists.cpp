@@ -3,7 +3,9 @@
 #include "lines.h"
 #include "pattern.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <unistd.h>
@@ -284,19 +286,21 @@ void listsClose(ListSet* lists)
     lists->byLength.clear();
 }
 
-int listsInDir(const char* dir)
+int listsLongest(const char* dir)
 {
     DIR* stream = opendir(dir);
     if (stream == nullptr) {
         return 0;
     }
-    int found = 0;
+    int longest = 0;
     const dirent* entry = nullptr;
-    while (!found && (entry = readdir(stream)) != nullptr) {
+    while ((entry = readdir(stream)) != nullptr) {
         const char* name = entry->d_name;
         size_t digits = std::strspn(name, "0123456789");
-        found = digits > 0 && std::strcmp(name + digits, ".wl") == 0;
+        if (digits > 0 && digits < 4 && std::strcmp(name + digits, ".wl") == 0) {
+            longest = std::max(longest, std::atoi(name));
+        }
     }
     closedir(stream);
-    return found;
+    return longest;
 }

@@ -58,5 +58,6 @@ int listsFind(ListSet* lists, int n, const char* pattern, std::string* words);
 
 void listsClose(ListSet* lists);
 
-// Whether dir holds a list of some length, a file named N.wl.
-int listsInDir(const char* dir);
+// The greatest length N of a list in dir, a file named N.wl, or 0 when it
+// holds none.
+int listsLongest(const char* dir);

@@ -26,11 +26,13 @@ constexpr double MOST_SECONDS = 1e9;
 struct Options {
     RunOptions run;
     int solve;
+    int lines; // each line of standard input a cryptogram of its own
 };
 
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                           "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
-                          "                   [-t SECONDS] [--strict] --solve [TEXT...]\n";
+                          "                   [-t SECONDS] [--strict] [--no-self] [-v] --solve [TEXT...]\n"
+                          "       orvane-find ... --solve --lines\n";
 
 void printHelp()
 {
@@ -50,9 +52,15 @@ void printHelp()
                 "  -t, --time-limit=SECONDS\n"
                 "                     search at most this long, then print the best found\n"
                 "                     (default %g)\n"
+                "      --lines        solve each line of standard input on its own: its\n"
+                "                     solutions, then an empty line\n"
                 "      --strict       take every word from the lists; by default a word that\n"
-                "                     none fits well is left outside them, its letters that\n"
-                "                     nothing else fixes shown as '?'\n"
+                "                     none fits well may be a word of the language model or\n"
+                "                     be left outside them, its letters that nothing else\n"
+                "                     fixes spelled by a letter model, in lower case\n"
+                "      --no-self      no letter stands for itself, as published puzzles promise\n"
+                "  -v, --verbose      say on standard error too whether there are more\n"
+                "                     solutions and whether their order is proven\n"
                 "      --help         print this help and exit\n"
                 "      --version      print the version and exit\n"
                 "      --             end the options: a WORD or TEXT after it may start with '-'\n\n"
@@ -79,7 +87,7 @@ int usageError()
 // the run ends here with *status.
 int parseOptions(int argc, char** argv, Options* options, int* status)
 {
-    enum { OPTION_SOLVE = 256, OPTION_STRICT, OPTION_HELP, OPTION_VERSION };
+    enum { OPTION_SOLVE = 256, OPTION_STRICT, OPTION_NO_SELF, OPTION_LINES, OPTION_HELP, OPTION_VERSION };
     static const option longOptions[] = {
         { "dir", required_argument, nullptr, 'd' },
         { "known", required_argument, nullptr, 'k' },
@@ -89,6 +97,9 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         { "time-limit", required_argument, nullptr, 't' },
         { "solve", no_argument, nullptr, OPTION_SOLVE },
         { "strict", no_argument, nullptr, OPTION_STRICT },
+        { "no-self", no_argument, nullptr, OPTION_NO_SELF },
+        { "lines", no_argument, nullptr, OPTION_LINES },
+        { "verbose", no_argument, nullptr, 'v' },
         { "help", no_argument, nullptr, OPTION_HELP },
         { "version", no_argument, nullptr, OPTION_VERSION },
         { nullptr, 0, nullptr, 0 },
@@ -101,13 +112,16 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->run.model = nullptr;
     options->run.seconds = DEFAULT_SECONDS;
     options->run.strict = 0;
+    options->run.noSelf = 0;
+    options->run.verbose = 0;
+    options->lines = 0;
     // the last option given that only --solve takes, as the message names it
     const char* solvingOption = nullptr;
     int option = 0;
     *status = FIND_ERROR;
     // messages of our own: getopt's would name the program by its path
     opterr = 0;
-    while ((option = getopt_long(argc, argv, ":d:k:n:f:m:t:", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, ":d:k:n:f:m:t:v", longOptions, nullptr)) != -1) {
         switch (option) {
         case 'd':
             options->run.dir = optarg;
@@ -160,6 +174,18 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             options->run.strict = 1;
             solvingOption = "--strict restricts the solutions";
             break;
+        case OPTION_NO_SELF:
+            options->run.noSelf = 1;
+            solvingOption = "--no-self restricts the solutions";
+            break;
+        case OPTION_LINES:
+            options->lines = 1;
+            solvingOption = "--lines reads the cryptograms";
+            break;
+        case 'v':
+            options->run.verbose = 1;
+            solvingOption = "-v tells more";
+            break;
         case OPTION_HELP:
             printHelp();
             *status = FIND_MATCH;
@@ -190,6 +216,10 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         std::fprintf(stderr, "orvane-find: %s of --solve\n", solvingOption);
         return -1;
     }
+    if (options->lines && optind != argc) {
+        std::fprintf(stderr, "orvane-find: --lines reads the cryptograms from standard input, not from TEXT\n");
+        return -1;
+    }
     if (!options->solve && optind != argc - 1) {
         std::fprintf(stderr, optind == argc ? "orvane-find: no WORD given\n" : "orvane-find: one WORD at a time\n");
         std::fprintf(stderr, "%s", USAGE);
@@ -214,6 +244,13 @@ int lookUp(const Options* options, const char* argument)
             n == 0 ? "orvane-find: '%s' has no letters\n" : "orvane-find: '%s' has more than %d letters\n", argument,
             MAX_WORD);
         return FIND_ERROR;
+    }
+    int longest = listsLongest(options->run.dir);
+    if (longest > 0 && n > longest) {
+        // no run of orvane would make that list: no word is so long
+        std::fprintf(stderr, "orvane-find: no list word has %d letters; the longest in %s have %d\n", n,
+            options->run.dir, longest);
+        return FIND_NO_MATCH;
     }
     char pattern[PATTERN_SIZE];
     patternOfLength(cipher.data(), n, pattern);
@@ -252,9 +289,46 @@ int readInput(std::string* text)
     return 1;
 }
 
+// Solves each line of standard input on its own, as it is read: its
+// solutions, then an empty line; a blank line has none. A line that fails
+// is named in its messages, and the rest go on. Returns the worst status.
+int solveLines(const Options* options)
+{
+    int worst = FIND_MATCH;
+    RunOptions run = options->run;
+    char where[64];
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t size = 0;
+    for (long number = 1; (size = getline(&line, &capacity, stdin)) >= 0; ++number) {
+        std::string text(line, static_cast<size_t>(size));
+        if (text.find_first_not_of(" \t\r\n\v\f") != std::string::npos) {
+            std::snprintf(where, sizeof where, "line %ld: ", number);
+            run.where = where;
+            worst = std::max(worst, runSolve(&run, &text, 1, nullptr));
+        }
+        std::putchar('\n');
+        std::fflush(stdout);
+    }
+    std::free(line);
+    if (std::ferror(stdin)) {
+        std::fprintf(stderr, "orvane-find: cannot read standard input: %s\n", std::strerror(errno));
+        return FIND_ERROR;
+    }
+    return worst;
+}
+
 int solve(const Options* options, int count, char** texts)
 {
     std::vector<std::string> pieces(texts, texts + count);
+    if (count == 0 && isatty(STDIN_FILENO)) {
+        // a terminal that waits in silence looks like a hung program
+        std::fprintf(stderr, options->lines ? "orvane-find: type one cryptogram a line, then Ctrl-D\n"
+                                            : "orvane-find: type the cryptogram, then Ctrl-D\n");
+    }
+    if (options->lines) {
+        return solveLines(options);
+    }
     if (count == 0) {
         pieces.emplace_back();
         if (!readInput(&pieces.back())) {
@@ -262,6 +336,20 @@ int solve(const Options* options, int count, char** texts)
         }
     }
     return runSolve(&options->run, pieces.data(), static_cast<int>(pieces.size()), nullptr);
+}
+
+// A failed write of the output is an error, as sort and grep have it:
+// a full disk must not pass for a run that printed its answer. A solve
+// says so itself, at its first failed line.
+int checkOutput(int status)
+{
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != FIND_ERROR) {
+        int error = errno != 0 ? errno : EIO;
+        std::fprintf(stderr, "orvane-find: cannot write the output: %s\n", std::strerror(error));
+        return FIND_ERROR;
+    }
+    return status;
 }
 
 } // namespace
@@ -275,7 +363,7 @@ int main(int argc, char** argv)
         return status;
     }
     if (options.solve) {
-        return solve(&options, argc - first, argv + first);
+        return checkOutput(solve(&options, argc - first, argv + first));
     }
-    return lookUp(&options, argv[first]);
+    return checkOutput(lookUp(&options, argv[first]));
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdarg>
 #include <cstring>
 #include <map>
 #include <pthread.h>
@@ -24,7 +25,24 @@
 
 namespace {
 
-int readText(Puzzle* puzzle, const std::string* pieces, int count)
+// A message on standard error: the program's name, where, and the rest.
+__attribute__((format(printf, 2, 3))) void say(const RunOptions* options, const char* format, ...)
+{
+    std::fprintf(stderr, "orvane-find: %s", options->where != nullptr ? options->where : "");
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
+
+// Whether the byte has no place in a cryptogram: a control byte other
+// than white space.
+int isControl(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f;
+}
+
+int readText(Puzzle* puzzle, const RunOptions* options, const std::string* pieces, int count)
 {
     // the pieces and a space between each two
     size_t size = count > 0 ? static_cast<size_t>(count - 1) : 0;
@@ -32,17 +50,29 @@ int readText(Puzzle* puzzle, const std::string* pieces, int count)
         size += pieces[i].size();
     }
     if (size > MOST_TEXT) {
-        std::fprintf(
-            stderr, "orvane-find: the text is longer than %zu KiB; a cryptogram is a few lines\n", MOST_TEXT >> 10);
+        say(options, "the text is longer than %zu KiB; a cryptogram is a few lines\n", MOST_TEXT >> 10);
         return 0;
     }
+    // offsets in the text as solved: the pieces and a space between each two
+    size_t offset = 0;
     for (int i = 0; i < count; ++i) {
-        if (!textAdd(&puzzle->text, pieces[i].data(), pieces[i].size())) {
+        for (size_t j = 0; j < pieces[i].size(); ++j) {
+            auto c = static_cast<unsigned char>(pieces[i][j]);
+            if (isControl(c)) {
+                say(options, "the text has a control byte (0x%02x) at byte %zu; a cryptogram is letters, "
+                    "punctuation and white space\n", c, offset + j);
+                return 0;
+            }
+        }
+        offset += pieces[i].size() + 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!textAdd(&puzzle->text, pieces[i].data(), pieces[i].size(), options->where != nullptr ? options->where : "")) {
             return 0;
         }
     }
     if (puzzle->text.words.empty()) {
-        std::fprintf(stderr, "orvane-find: the text has no word to solve\n");
+        say(options, "the text has no word to solve\n");
         return 0;
     }
     return 1;
@@ -103,7 +133,7 @@ std::string missingFrom(const std::string& words, const std::string& more, size_
 int readCandidates(Puzzle* puzzle, const RunOptions* options, const FrequencyTable* table, const LanguageModel* model)
 {
     ListSet lists;
-    listsStart(&lists, options->dir, listsInDir(options->dir));
+    listsStart(&lists, options->dir, listsLongest(options->dir) > 0);
     std::vector<std::string> modelWords
         = model != nullptr && !options->strict ? modelWordsOf(puzzle, model) : std::vector<std::string>();
     modelWords.resize(puzzle->groups.size());
@@ -180,17 +210,14 @@ void reportStop(const SolveResult* result, const RunOptions* options)
         std::snprintf(reason, sizeof reason, "the memory bound (100 MiB)");
     }
     if (result->printed == 0) {
-        std::fprintf(stderr, "orvane-find: no solution found before %s\n", reason);
+        say(options, "no solution found before %s\n", reason);
     } else if (result->proven == 0) {
-        std::fprintf(
-            stderr, "orvane-find: stopped at %s: these are the best solutions found, not proven best\n", reason);
+        say(options, "stopped at %s: these are the best solutions found, not proven best\n", reason);
     } else if (result->proven == 1) {
-        std::fprintf(stderr,
-            "orvane-find: stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
+        say(options, "stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
     } else {
-        std::fprintf(stderr,
-            "orvane-find: stopped at %s: the first %ld solutions are proven best, the rest are the best found\n",
-            reason, result->proven);
+        say(options, "stopped at %s: the first %ld solutions are proven best, the rest are the best found\n", reason,
+            result->proven);
     }
 }
 
@@ -205,7 +232,14 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     *result = {};
     Puzzle puzzle;
     puzzle.known = options->known;
-    if (!readText(&puzzle, pieces, count)) {
+    puzzle.noSelf = options->noSelf;
+    for (int c = 0; c < 26 && options->noSelf; ++c) {
+        if (options->known.plainOf[c] == 'A' + c) {
+            say(options, "-k gives %c for itself, which --no-self rules out\n", 'A' + c);
+            return FIND_ERROR;
+        }
+    }
+    if (!readText(&puzzle, options, pieces, count)) {
         return FIND_ERROR;
     }
     // the language model orders the solutions; the word counts, or the
@@ -225,8 +259,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     puzzleFromText(&puzzle, &table);
     if (puzzle.words.size() > MOST_WORDS) {
-        std::fprintf(stderr, "orvane-find: the text has %zu different words; at most %zu can be solved\n",
-            puzzle.words.size(), MOST_WORDS);
+        say(options, "the text has %zu different words; at most %zu can be solved\n", puzzle.words.size(), MOST_WORDS);
         return FIND_ERROR;
     }
     // the letter model is made on a core of its own while the lists are
@@ -250,21 +283,26 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout,
         options->frequencies == nullptr ? &model : nullptr, &letters };
     puzzleSolve(&puzzle, &solveOptions, result);
+    if (result->writeError != 0) {
+        // a full disk must not pass for a run that printed its answer
+        say(options, "cannot write the output: %s\n", std::strerror(result->writeError));
+        return FIND_ERROR;
+    }
     if (result->stopped != 0) {
         reportStop(result, options);
-    } else if (result->ranked > 0) {
-        std::fprintf(stderr,
-            "orvane-find: the language model ordered the search's best %ld solutions; the order is not proven\n",
+    } else if (result->ranked > 0 && options->verbose) {
+        say(options, "the language model ordered the search's best %ld solutions; the order is not proven\n",
             result->ranked);
     }
-    if (result->more) {
-        std::fprintf(stderr, "orvane-find: stopped after %ld solution%s; there are more (-n sets how many)\n",
-            result->printed, result->printed == 1 ? "" : "s");
+    // what the user must know goes out always, the rest under -v
+    if (result->more && options->verbose) {
+        say(options, "stopped after %ld solution%s; there are more (-n sets how many)\n", result->printed,
+            result->printed == 1 ? "" : "s");
     }
     if (result->printed == 0 && result->stopped == 0) {
         // proven: not a word of the search was left untried
-        std::fprintf(stderr, "orvane-find: no solution fits the text with these lists%s\n",
-            puzzle.known.taken != 0 ? " and known letters" : "");
+        say(options, "no solution fits the text with these lists%s\n",
+            puzzle.known.taken != 0 || options->noSelf ? " and known letters" : "");
     }
     return result->printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
 }

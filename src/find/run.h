@@ -29,6 +29,9 @@ struct RunOptions {
     const char* model; // an ARPA language model, or null for the built-in model
     double seconds;
     int strict;
+    int noSelf; // no plain letter equals its cipher letter
+    int verbose; // say too whether there are more and whether the order is proven
+    const char* where; // after the program's name in each message, as "line 3: "; null: nothing
 };
 
 // Solves the text made of count pieces (as the words of a command line,

@@ -58,7 +58,7 @@ int chooseFor(Fill* fill, char cipher)
     char best = 0;
     Cost bestCost = 0;
     for (char plain = 'A'; plain <= 'Z'; ++plain) {
-        if ((key->taken >> (plain - 'A') & 1) != 0) {
+        if ((key->taken >> (plain - 'A') & 1) != 0 || (fill->puzzle->noSelf && plain == cipher)) {
             continue;
         }
         key->plainOf[cipher - 'A'] = plain;

@@ -15,7 +15,7 @@ struct LetterModel;
 
 // Fills the cipher letters of the puzzle's words outside the lists
 // (outside[w] is 1 for each such word) that key lacks, with free plain
-// letters, one to one: each in turn (in order of the words, then of their
+// letters, one to one (and none for itself with the puzzle's noSelf): each in turn (in order of the words, then of their
 // letters) takes the letter that makes the words it is in likeliest with
 // the letters known so far, then each is tried once more against all the
 // others, which a later letter may have changed. A fill that spells a word

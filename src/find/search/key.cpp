@@ -5,6 +5,8 @@
 
 namespace {
 
+const char BLANKS[] = " \t";
+
 int upperLetter(char c)
 {
     if (c >= 'a' && c <= 'z') {
@@ -25,12 +27,23 @@ int keyParse(Key* key, const char* text)
 {
     const char* pair = text;
     for (;;) {
-        int cipher = upperLetter(pair[0]);
-        int plain = pair[1] == '=' ? upperLetter(pair[2]) : 0;
-        if (cipher == 0 || plain == 0 || (pair[3] != ',' && pair[3] != '\0')) {
+        // blanks around a pair and its parts are no part of it: "y=p, z=y"
+        const char* at = pair + std::strspn(pair, BLANKS);
+        int cipher = upperLetter(*at);
+        at += cipher != 0;
+        at += std::strspn(at, BLANKS);
+        int equals = *at == '=';
+        at += equals;
+        at += std::strspn(at, BLANKS);
+        int plain = equals ? upperLetter(*at) : 0;
+        at += plain != 0;
+        at += std::strspn(at, BLANKS);
+        if (cipher == 0 || plain == 0 || (*at != ',' && *at != '\0')) {
             int size = static_cast<int>(std::strcspn(pair, ","));
-            std::fprintf(
-                stderr, "orvane-find: '%.*s' in '%s' is not a pair CIPHER=PLAIN of two letters\n", size, pair, text);
+            std::fprintf(stderr,
+                "orvane-find: '%.*s' in '%s' is no pair of letters like q=e (a cipher letter, '=', its plain "
+                "letter)\n",
+                size, pair, text);
             return 0;
         }
         char known = key->plainOf[cipher - 'A'];
@@ -49,10 +62,10 @@ int keyParse(Key* key, const char* text)
         }
         key->plainOf[cipher - 'A'] = static_cast<char>(plain);
         key->taken |= 1u << (plain - 'A');
-        if (pair[3] == '\0') {
+        if (*at == '\0') {
             return 1;
         }
-        pair += 4;
+        pair = at + 1;
     }
 }
 

@@ -37,7 +37,7 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
         word.outside = scoreOutside(table, n);
         char pattern[PATTERN_SIZE];
         patternOfLength(word.letters.data(), n, pattern);
-        std::string groupName = std::string(pattern) + kind;
+        std::string groupName = std::string(pattern) + kind + (puzzle->noSelf ? "|" + word.letters : "");
         auto group = groups.find(groupName);
         if (group == groups.end()) {
             group = groups.emplace(groupName, puzzle->groups.size()).first;
@@ -45,6 +45,7 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
             candidates.n = n;
             candidates.suffix = word.suffix;
             candidates.initial = word.initial;
+            candidates.cipher = puzzle->noSelf ? word.letters : std::string();
             candidates.pattern = pattern;
             puzzle->groups.push_back(candidates);
         }
@@ -54,6 +55,18 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
 }
 
 namespace {
+
+// Whether the word, of the group's length, has a letter of the group's
+// cipher word at its place (with noSelf).
+int hasSelf(const Candidates* group, const char* word)
+{
+    for (size_t i = 0; i < group->cipher.size(); ++i) {
+        if (word[i] == group->cipher[i]) {
+            return 1;
+        }
+    }
+    return 0;
+}
 
 // Sets the group's candidates: the words of n letters each end to end, and
 // their costs.
@@ -113,15 +126,20 @@ void puzzleSetCandidates(
     Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table)
 {
     size_t n = static_cast<size_t>(group->n);
-    std::string words = listWords + modelWords;
-    std::vector<Cost> costs(words.size() / n);
-    std::string fromModel(costs.size(), 0);
-    for (size_t i = 0; i < costs.size(); ++i) {
-        costs[i] = scoreWord(table, words.data() + i * n, group->n, group->suffix);
-        if (i * n >= listWords.size()) {
-            costs[i] = std::max(costs[i], scoreRare(table)) + MODEL_WORD_COST;
-            fromModel[i] = 1;
+    std::string all = listWords + modelWords;
+    std::string words;
+    std::vector<Cost> costs;
+    std::string fromModel;
+    for (size_t at = 0; at < all.size(); at += n) {
+        const char* word = all.data() + at;
+        if (hasSelf(group, word)) {
+            continue;
         }
+        Cost cost = scoreWord(table, word, group->n, group->suffix);
+        int model = at >= listWords.size();
+        costs.push_back(model ? std::max(cost, scoreRare(table)) + MODEL_WORD_COST : cost);
+        fromModel += static_cast<char>(model);
+        words.append(word, n);
     }
     setScored(group, words, costs, fromModel);
 }
@@ -131,8 +149,10 @@ void puzzleSetInitials(Candidates* group, const LetterModel* letters)
     std::string letterWords;
     std::vector<Cost> costs;
     for (char plain = 'A'; plain <= 'Z'; ++plain) {
-        letterWords += plain;
-        costs.push_back(scoreInitial(letters, plain));
+        if (!hasSelf(group, &plain)) {
+            letterWords += plain;
+            costs.push_back(scoreInitial(letters, plain));
+        }
     }
     setScored(group, letterWords, costs, std::string(costs.size(), 0));
 }

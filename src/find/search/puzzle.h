@@ -15,6 +15,8 @@ struct Candidates {
     int n; // letters of each
     int suffix; // as TextWord's
     int initial; // as TextWord's: the 26 letters, by how often words begin with each
+    std::string cipher; // with the puzzle's noSelf, the one cipher word of the group,
+                        // whose letters no candidate has at their places
     std::string pattern;
     std::string plain; // n letters each
     std::string shapes; // per candidate, its letters at the first places of its pattern's symbols
@@ -42,12 +44,13 @@ struct Puzzle {
     CipherText text;
     std::vector<CipherWord> words;
     std::vector<int> wordOf; // by word of the text: its CipherWord
+    int noSelf = 0; // no plain letter equals its cipher letter: a group per cipher word
     std::vector<Candidates> groups;
     Key known;
 };
 
 // Makes the distinct words of the text and a group for each pattern and
-// suffix, the table setting the cost of leaving a word outside the lists;
+// suffix (for each word, with noSelf), the table setting the cost of leaving a word outside the lists;
 // the groups are left without candidates.
 void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 
@@ -56,7 +59,8 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 // words of the language model in the same form that the lists lack (names
 // above all), MODEL_WORD_COST dearer than a list word that the table
 // lacks, at least: the lists come first, and the model's words stand in
-// for names that would be left outside.
+// for names that would be left outside. With the group's cipher word, a
+// word with a letter of it at its place is no candidate.
 void puzzleSetCandidates(
     Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table);
 
@@ -67,6 +71,7 @@ constexpr Cost MODEL_WORD_COST = 2 * COST_SCALE;
 // Whether the group holds the word, of its n letters.
 int puzzleHasCandidate(const Candidates* group, const std::string& word);
 
-// Sets the candidates of a group of initials: the 26 letters, scored by
-// scoreInitial (the letter model may be null).
+// Sets the candidates of a group of initials: the 26 letters (but its
+// cipher letter with noSelf), scored by scoreInitial (the letter model may
+// be null).
 void puzzleSetInitials(Candidates* group, const LetterModel* letters);

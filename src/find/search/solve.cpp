@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -479,12 +480,16 @@ Cost nextStep(Cost step, long lastNodes, long nodes, Cost reach)
     return next;
 }
 
-void writeLine(const Search* search, const std::string& line)
+void writeLine(const Search* search, const std::string& line, SolveResult* result)
 {
-    std::fwrite(line.data(), 1, line.size(), search->options->out);
-    std::fputc('\n', search->options->out);
+    errno = 0;
+    FILE* out = search->options->out;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
     // a reader such as head sees each solution as it is known
-    std::fflush(search->options->out);
+    if ((std::fflush(out) != 0 || std::ferror(out)) && result->writeError == 0) {
+        result->writeError = errno != 0 ? errno : EIO;
+    }
 }
 
 void print(Search* search, const Solution& solution, SolveResult* result)
@@ -492,7 +497,7 @@ void print(Search* search, const Solution& solution, SolveResult* result)
     if (search->options->model != nullptr) {
         search->collected.push_back(solution);
     } else {
-        writeLine(search, solution.line);
+        writeLine(search, solution.line, result);
     }
     search->last = solution;
     search->anyPrinted = 1;
@@ -588,7 +593,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
     std::sort(ranked.begin(), ranked.end(), before);
     long shown = std::min(limit, static_cast<long>(ranked.size()));
     for (long i = 0; i < shown; ++i) {
-        writeLine(search, ranked[static_cast<size_t>(i)].line);
+        writeLine(search, ranked[static_cast<size_t>(i)].line, result);
     }
     int whole = result->stopped == 0 && !result->more;
     result->ranked = whole ? 0 : static_cast<long>(ranked.size());
@@ -602,7 +607,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
 
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
 {
-    *result = { 0, 0, 0, 0, 0 };
+    *result = { 0, 0, 0, 0, 0, 0 };
     Search search;
     startSearch(&search, puzzle, options);
     SolveOptions searching = *options;

@@ -31,6 +31,7 @@ struct SolveResult {
     int stopped; // 1: the time bound ended the search; 2: the memory bound
     long ranked; // the model ordered this many of the search's best, while
                  // the search had more: the order is not proven
+    int writeError; // errno of the first failed write of a line, or 0
 };
 
 // Prints the solutions best first, each as textShow shows it and flushed

@@ -39,7 +39,7 @@ size_t apostropheSize(const unsigned char* s, size_t n)
 }
 
 // Adds the word of the piece of shown from start to end, if it has letters.
-int addWord(CipherText* text, size_t start, size_t end)
+int addWord(CipherText* text, size_t start, size_t end, const char* where)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text->shown.data());
     TextWord word = { std::string(), 0, 0, 0 };
@@ -70,8 +70,8 @@ int addWord(CipherText* text, size_t start, size_t end)
     word.initial = word.letters.size() == 1 && lastLetter + 1 < end && text->shown[lastLetter + 1] == '.';
     word.endsSentence = word.endsSentence && !word.initial;
     if (word.letters.size() > static_cast<size_t>(MAX_WORD)) {
-        std::fprintf(stderr, "orvane-find: a word of %zu letters is longer than any in the lists (%d at most)\n",
-            word.letters.size(), MAX_WORD);
+        std::fprintf(stderr, "orvane-find: %sa word of %zu letters is longer than any in the lists (%d at most)\n",
+            where, word.letters.size(), MAX_WORD);
         return 0;
     }
     // a clitic: 's, 't, 'm, 'd, 'll, 've, 're
@@ -82,7 +82,7 @@ int addWord(CipherText* text, size_t start, size_t end)
 
 } // namespace
 
-int textAdd(CipherText* text, const char* source, size_t size)
+int textAdd(CipherText* text, const char* source, size_t size, const char* where)
 {
     size_t from = text->shown.size();
     for (size_t i = 0; i < size; ++i) {
@@ -104,13 +104,13 @@ int textAdd(CipherText* text, const char* source, size_t size)
             ++i;
             continue;
         }
-        if (!addWord(text, start, i)) {
+        if (!addWord(text, start, i, where)) {
             return 0;
         }
         i += dash;
         start = i;
     }
-    return addWord(text, start, end);
+    return addWord(text, start, end, where);
 }
 
 void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed)

@@ -27,8 +27,9 @@ struct CipherText {
 
 // Appends size bytes of text to the cipher text, after a space when it
 // already holds some. Returns 0 after printing on standard error a word
-// longer than the longest word a list can hold.
-int textAdd(CipherText* text, const char* source, size_t size);
+// longer than the longest word a list can hold, where (as "line 3: ")
+// after the program's name.
+int textAdd(CipherText* text, const char* source, size_t size, const char* where = "");
 
 // Writes the text as the key deciphers it into line: each letter replaced
 // by its plain letter, in upper case, or in lower case where its cipher
