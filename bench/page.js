@@ -2,7 +2,7 @@
 // The page in headless Chromium, opened from the disk once per quotation
 // with the quotation in its address, against orvane-find on the same lists.
 //   bench/quotes.py --ciphers --variants alone > ciphers.jsonl
-//   bench/page.js build/page/index.html build/page-lists build/orvane-find < ciphers.jsonl
+//   bench/page.js build/page/index.html build/lists build/orvane-find < ciphers.jsonl
 // Prints, over the quotations, the median and worst time from opening the
 // page to its first solution on screen and to the end of the search, the
 // solver's own time in the page (WebAssembly) and orvane-find's whole

@@ -65,14 +65,18 @@ def letters(line):
 
 
 def run(solver, lists, cipher):
+    """The seconds a solve took, its status, its lines and its peak memory in MiB (GNU time's)."""
     started = time.monotonic()
+    memory = 0.0
     try:
-        done = subprocess.run([solver, "-d", lists, "-n", "20", "--solve", cipher], capture_output=True, text=True,
-                              timeout=20)
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", solver, "-d", lists, "-n", "20", "--solve", cipher],
+                              capture_output=True, text=True, timeout=20)
         out, status = done.stdout, done.returncode
+        last = done.stderr.strip().split("\n")[-1]
+        memory = int(last) / 1024 if last.isdigit() else 0.0
     except subprocess.TimeoutExpired as stopped:
         out, status = (stopped.stdout or b"").decode() if isinstance(stopped.stdout, bytes) else (stopped.stdout or ""), -1
-    return time.monotonic() - started, status, out.splitlines()
+    return time.monotonic() - started, status, out.splitlines(), memory
 
 
 def make_lists(orvane, name, words):
@@ -119,19 +123,22 @@ def main():
         return
     source = options.sentences or "fortune-anarchism"
     print(f"{len(chosen)} quotations of {source}, seed {options.seed!r}", file=sys.stderr)
-    print("| solver | lists | text | answered | true text first | in first 20 | letters right | median s | worst s |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| solver | lists | text | answered | true text first | in first 20 | letters right | median s | worst s "
+          "| median MiB | most MiB |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for variant in options.variants.split(","):
         for list_name, folder in lists:
             for solver_name, solver in solvers:
                 key_rng = random.Random(options.seed + variant)
                 answered = first = top = right = total = 0
                 times = []
+                memories = []
                 for text, author in chosen:
                     plain = text if variant == "alone" else f"{text} -- {author}"
                     cipher = encipher(plain, key_rng)
-                    seconds, status, lines = run(solver, folder, cipher)
+                    seconds, status, lines, memory = run(solver, folder, cipher)
                     times.append(seconds)
+                    memories.append(memory)
                     truth = letters(plain)
                     total += len(truth)
                     if status != 0 or not lines:
@@ -147,7 +154,8 @@ def main():
                     if options.show and got[0] != truth:
                         print(f"  WANT {plain}\n  GOT  {lines[0]}", file=sys.stderr)
                 print(f"| {solver_name} | {list_name} | {variant} | {answered} | {first} | {top} | "
-                      f"{100 * right / total:.1f}% | {statistics.median(times):.3f} | {max(times):.2f} |", flush=True)
+                      f"{100 * right / total:.1f}% | {statistics.median(times):.3f} | {max(times):.2f} | "
+                      f"{statistics.median(memories):.1f} | {max(memories):.1f} |", flush=True)
 
 
 if __name__ == "__main__":

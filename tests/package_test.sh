@@ -37,11 +37,19 @@ grep -q '^Sorting \.\.\.\.\.\.\.\.$' "$scratch/run/console.txt" || fail "batch c
 find=$root/usr/bin/orvane-find
 [[ $("$find" -d "$scratch/run" xyyx) == $'DEED\nNOON' ]] || fail "orvane-find lookup"
 [[ $("$find" -d "$scratch/run" --strict --solve 'xyyx abca') == $'NOON THAT\nDEED THAT' ]] || fail "orvane-find solve"
-# the built-in frequency table ranks; a word in no list is left outside
-[[ $("$find" -d "$scratch/run" -n 1 --solve 'XYYX, ABCA-QRS!') == 'NOON, THAT-???!' ]] || fail "orvane-find ranked solve"
+# the built-in frequency table ranks; a word in no list is the model's
+[[ $("$find" -d "$scratch/run" -n 1 --solve 'XYYX, ABCA-QRS!') == 'NOON, THAT-BIG!' ]] || fail "orvane-find ranked solve"
 grep -q 'License: ISC' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the table's licence"
 grep -q 'License: BSD-2' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the language model's licence"
 [[ $("$find" --version) == "orvane-find $version" ]] || fail "orvane-find version"
+# the lists made of american-english, where the build made them: used from a
+# directory without lists
+if [[ -f $build/lists/4.wl ]]; then
+    cmp -s "$build/lists/4.wl" "$root/usr/share/orvane/lists/4.wl" || fail "package lacks the lists"
+    mkdir "$scratch/empty"
+    [[ $(cd "$scratch/empty" && "$find" -n 1 --solve 'RVKKBDP PKHCU PDVK LFHC LFK VTAFL LD XFHCAK PHULKVU.') == 'FREEDOM MEANS MORE THAN THE RIGHT TO CHANGE MASTERS.' ]] || fail "orvane-find without lists here"
+    [[ $(cd "$scratch/run" && "$find" abca) == 'THAT' ]] || fail "orvane-find with lists here"
+fi
 # the page, where the build made it
 if [[ -f $build/page/index.html ]]; then
     cmp -s "$build/page/index.html" "$root/usr/share/orvane/index.html" || fail "package lacks the page"

@@ -39,7 +39,9 @@ void printHelp()
     std::printf("%s\n"
                 "Looks up a cipher word in the pattern lists that orvane makes (DIR/N.wl), or\n"
                 "solves a cryptogram with them.\n\n"
-                "  -d, --dir=DIR      read the lists from DIR (default: the current directory)\n"
+                "  -d, --dir=DIR      read the lists from DIR (default: the current directory\n"
+                "                     when it holds lists, else those installed with\n"
+                "                     orvane-find, made of american-english)\n"
                 "  -k, --known=KNOWN  letters already known, as CIPHER=PLAIN pairs: -k q=e,x=t\n"
                 "      --solve        solve the TEXT, or standard input when there is none\n"
                 "  -n, --limit=LIMIT  print at most LIMIT solutions (default %ld)\n"
@@ -77,6 +79,23 @@ void printHelp()
         USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS, RANK_COUNT, MOST_WORDS);
 }
 
+// The lists installed with the program, share/orvane/lists beside the bin
+// that holds it, wherever it was installed; "" when it cannot be told.
+std::string installedLists()
+{
+    char path[4096];
+    ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (size <= 0) {
+        return std::string();
+    }
+    std::string prefix(path, static_cast<size_t>(size));
+    for (int up = 0; up < 2; ++up) {
+        size_t slash = prefix.rfind('/');
+        prefix = slash == std::string::npos ? std::string() : prefix.substr(0, slash);
+    }
+    return prefix + "/share/orvane/lists";
+}
+
 int usageError()
 {
     std::fprintf(stderr, "Try 'orvane-find --help' for more information.\n");
@@ -104,7 +123,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         { "version", no_argument, nullptr, OPTION_VERSION },
         { nullptr, 0, nullptr, 0 },
     };
-    options->run.dir = ".";
+    options->run.dir = nullptr;
     keyClear(&options->run.known);
     options->run.limit = DEFAULT_LIMIT;
     options->solve = 0;
@@ -225,6 +244,12 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         std::fprintf(stderr, "%s", USAGE);
         usageError();
         return -1;
+    }
+    if (options->run.dir == nullptr) {
+        static std::string installed;
+        installed = installedLists();
+        int here = listsLongest(".") > 0;
+        options->run.dir = here || installed.empty() || listsLongest(installed.c_str()) == 0 ? "." : installed.c_str();
     }
     int directory = open(options->run.dir, O_RDONLY | O_DIRECTORY);
     if (directory < 0) {

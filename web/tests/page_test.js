@@ -1,7 +1,7 @@
 // The page in the installed Chromium, headless, opened from the disk, against
 // the command it must agree with.
 //   ORVANE_PAGE=build/page/index.html ORVANE_FIND=build/orvane-find
-//   ORVANE_PAGE_LISTS=build/page-lists [CHROMIUM=/usr/bin/chromium] node --test page_test.js
+//   ORVANE_PAGE_LISTS=build/lists [CHROMIUM=/usr/bin/chromium] node --test page_test.js
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
