@@ -13,8 +13,7 @@
 
 namespace {
 
-// as the command's defaults: the page shows what orvane-find -n 20 --solve prints
-constexpr long PAGE_LIMIT = 20;
+// as the command's default: the page shows what orvane-find -n LIMIT --solve prints
 constexpr double PAGE_SECONDS = 10;
 
 const char* frequencies = "";
@@ -56,12 +55,12 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find -n
-// 20 --solve does: solution lines on standard output, messages on standard
-// error. Returns the command's exit status.
-EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known)
+// limit [--no-self] --solve does: solution lines on standard output,
+// messages on standard error. Returns the command's exit status.
+EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf)
 {
     lastResult = {};
-    RunOptions options = { "/lists", {}, PAGE_LIMIT, nullptr, nullptr, PAGE_SECONDS, 0, 0, 0, nullptr };
+    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
@@ -87,5 +86,11 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known)
 EMSCRIPTEN_KEEPALIVE int pageStopped()
 {
     return lastResult.stopped;
+}
+
+// Whether the last search had a solution after those printed.
+EMSCRIPTEN_KEEPALIVE int pageMore()
+{
+    return lastResult.more;
 }
 }

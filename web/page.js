@@ -8,10 +8,15 @@ const LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 const TYPING_PAUSE_MS = 150;
 // how long a search runs before a second worker starts beside it
 const SPARE_AFTER_MS = 1000;
+// solutions shown at a time, as orvane-find -n 20 prints them; More shows the next
+const PAGE_SIZE = 20;
 
 const elements = {
     text: document.getElementById('text'),
     stop: document.getElementById('stop'),
+    more: document.getElementById('more'),
+    clear: document.getElementById('clear'),
+    noSelf: document.getElementById('no-self'),
     grid: document.getElementById('grid'),
     letters: document.getElementById('letters'),
     solutions: document.getElementById('solutions'),
@@ -23,9 +28,13 @@ const state = {
     known: {}, // cipher letter -> plain letter, as -k gives them
     knownAsGiven: '', // a k from the address that is no list of pairs, passed on as it is
     shown: '', // the text as the solution lines show it
-    lines: [],
+    noSelf: false, // as --no-self
+    lines: [], // those of the page of solutions shown
+    received: 0, // lines the search gave, those of the pages before included
+    page: 0, // of PAGE_SIZE solutions: the first, the next, ...
     selected: 0,
     messages: [],
+    shownBySearch: false, // the running search set out its text
 };
 
 // ---- the address's fragment: #text=...&k=...
@@ -57,6 +66,8 @@ function readFragment() {
         }
     }
     state.text = fields.text || '';
+    state.noSelf = fields.noself === '1';
+    state.page = 0;
     state.known = {};
     state.knownAsGiven = '';
     const known = fields.k || '';
@@ -77,6 +88,9 @@ function writeFragment() {
     const known = knownValue();
     if (known !== '') {
         fragment += '&k=' + encodeURIComponent(known);
+    }
+    if (state.noSelf) {
+        fragment += '&noself=1';
     }
     if (location.hash !== fragment) {
         try {
@@ -160,8 +174,11 @@ async function solve() {
     const id = ++searchId;
     endSearch();
     state.lines = [];
+    state.received = 0;
     state.selected = 0;
     state.messages = [];
+    state.shownBySearch = false;
+    elements.more.disabled = true;
     showSolutions();
     if (state.text.trim() === '' && knownValue() === '' && location.hash === '') {
         setStatus('idle', 'Type or paste a cryptogram.');
@@ -198,7 +215,10 @@ async function solve() {
             setStatus('error', 'The solver failed: ' + (event.message || 'in its worker'));
         }
     };
-    worker.postMessage({ type: 'solve', id, text: state.text, known: knownValue() });
+    worker.postMessage({
+        type: 'solve', id, text: state.text, known: knownValue(), limit: PAGE_SIZE * (state.page + 1),
+        noSelf: state.noSelf,
+    });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
     setTimeout(() => {
@@ -213,12 +233,17 @@ function receive(worker, message) {
         return;
     }
     if (message.type === 'shown') {
+        state.shownBySearch = true;
         // the same text keeps its letters, and the one being typed in
         if (message.text !== state.shown || elements.grid.childElementCount === 0) {
             state.shown = message.text;
             buildGrid();
         }
     } else if (message.type === 'line') {
+        // the pages before this one are the search's first lines
+        if (++state.received <= PAGE_SIZE * state.page) {
+            return;
+        }
         state.lines.push(message.line);
         showSolutions();
         if (state.lines.length === 1) {
@@ -245,7 +270,10 @@ function receive(worker, message) {
 function showEnd(message) {
     const said = state.messages;
     const count = state.lines.length;
-    const found = count + ' solution' + (count === 1 ? '' : 's');
+    const first = PAGE_SIZE * state.page;
+    const found = state.page === 0 ? count + ' solution' + (count === 1 ? '' : 's')
+        : 'solutions ' + (first + 1) + ' to ' + (first + count);
+    elements.more.disabled = !(message.more && message.status === 0 && count === PAGE_SIZE);
     if (message.status === 2) {
         setStatus('error', 'Error:', said);
     } else if (message.stopped === 1) {
@@ -257,7 +285,9 @@ function showEnd(message) {
     } else {
         setStatus('done', 'Done: ' + found + '.', said);
     }
-    if (message.status === 2) {
+    // a text that could not be set out has no letters to show; one that
+    // could keeps them, whatever went wrong after
+    if (message.status === 2 && !state.shownBySearch) {
         state.shown = '';
         buildGrid();
     }
@@ -340,24 +370,18 @@ function buildGrid() {
     showKey();
 }
 
+// The 26 letters, each cipher letter over its plain letter, in a row that
+// wraps on a narrow screen.
 function buildLetterTable() {
-    const cipherRow = document.createElement('tr');
-    const plainRow = document.createElement('tr');
-    const cipherHead = document.createElement('th');
-    cipherHead.textContent = 'cipher';
-    const plainHead = document.createElement('th');
-    plainHead.textContent = 'plain';
-    cipherRow.append(cipherHead);
-    plainRow.append(plainHead);
     for (const letter of LETTERS) {
-        const head = document.createElement('th');
+        const pair = document.createElement('span');
+        pair.className = 'pair';
+        const head = document.createElement('span');
+        head.className = 'cipher';
         head.textContent = letter;
-        cipherRow.append(head);
-        const cell = document.createElement('td');
-        cell.append(letterInput(letter));
-        plainRow.append(cell);
+        pair.append(head, letterInput(letter));
+        elements.letters.append(pair);
     }
-    elements.letters.append(cipherRow, plainRow);
 }
 
 // Shows the fixed letters and the chosen solution's in every letter input;
@@ -421,6 +445,7 @@ function changed(now) {
 
 function fixLetter(cipher, plain) {
     state.knownAsGiven = '';
+    state.page = 0;
     if (plain === '') {
         delete state.known[cipher];
     } else {
@@ -430,9 +455,52 @@ function fixLetter(cipher, plain) {
     changed(true);
 }
 
+// A whole new text (all of it replaced, or pasted into an empty box) is a
+// new puzzle, whose letters the old one's fixes would only mislead; an
+// edit of the text keeps them.
+let replacingAll = false;
+elements.text.addEventListener('beforeinput', (event) => {
+    const text = elements.text;
+    replacingAll = text.value.length > 0
+        ? text.selectionStart === 0 && text.selectionEnd === text.value.length
+        : event.inputType === 'insertFromPaste';
+});
+
 elements.text.addEventListener('input', () => {
     state.text = elements.text.value;
+    state.page = 0;
+    if (replacingAll) {
+        state.known = {};
+        state.knownAsGiven = '';
+        showKey();
+    }
+    replacingAll = false;
     changed(false);
+});
+
+elements.clear.addEventListener('click', () => {
+    clearTimeout(typingTimer);
+    state.text = '';
+    state.known = {};
+    state.knownAsGiven = '';
+    state.page = 0;
+    elements.text.value = '';
+    state.shown = '';
+    buildGrid();
+    history.replaceState(null, '', location.pathname + location.search);
+    solve();
+    elements.text.focus();
+});
+
+elements.more.addEventListener('click', () => {
+    ++state.page;
+    changed(true);
+});
+
+elements.noSelf.addEventListener('change', () => {
+    state.noSelf = elements.noSelf.checked;
+    state.page = 0;
+    changed(true);
 });
 
 elements.stop.addEventListener('click', () => {
@@ -485,12 +553,14 @@ elements.solutions.addEventListener('click', (event) => {
 window.addEventListener('hashchange', () => {
     readFragment();
     elements.text.value = state.text;
+    elements.noSelf.checked = state.noSelf;
     solve();
 });
 
 buildLetterTable();
 readFragment();
 elements.text.value = state.text;
+elements.noSelf.checked = state.noSelf;
 setStatus('loading', 'Loading the lists and the language model…');
 pack.data = window.orvanePack;
 // the first worker starts while the data is unpacked

@@ -30,7 +30,7 @@ function unpack(pack, index) {
     }
 }
 
-function solve(id, text, known) {
+function solve(id, text, known, limit, noSelf) {
     current = id;
     const utf8 = new TextEncoder();
     const textAt = place(utf8.encode(text + '\0'));
@@ -38,7 +38,7 @@ function solve(id, text, known) {
     let status = 2;
     const started = performance.now();
     try {
-        status = solver._pageSolve(textAt, knownAt);
+        status = solver._pageSolve(textAt, knownAt, limit, noSelf ? 1 : 0);
     } catch (error) {
         // the solver aborted (out of memory): its state is lost with it
         postMessage({ type: 'message', id, line: 'the solver failed: ' + error.message });
@@ -47,7 +47,10 @@ function solve(id, text, known) {
     }
     solver._free(textAt);
     solver._free(knownAt);
-    postMessage({ type: 'end', id, status, stopped: solver._pageStopped(), ms: performance.now() - started });
+    postMessage({
+        type: 'end', id, status, stopped: solver._pageStopped(), more: solver._pageMore() !== 0,
+        ms: performance.now() - started,
+    });
 }
 
 // The solver starts at once, while the page still unpacks the data.
@@ -68,6 +71,6 @@ onmessage = async (event) => {
             postMessage({ type: 'failed', message: String(error.message || error) });
         }
     } else if (message.type === 'solve') {
-        solve(message.id, message.text, message.known);
+        solve(message.id, message.text, message.known, message.limit, message.noSelf);
     }
 };

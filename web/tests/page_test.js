@@ -31,8 +31,8 @@ after(async () => {
 });
 
 // What orvane-find -n 20 --solve prints for the page's lists.
-function command(text, known = '') {
-    const args = ['-d', LISTS, '-n', '20'];
+function command(text, known = '', more = []) {
+    const args = ['-d', LISTS, '-n', '20', ...more];
     if (known !== '') {
         args.push('-k', known);
     }
@@ -50,8 +50,8 @@ function fragment(text, known = '') {
 }
 
 // Opens the page; every request it makes and every error it meets is kept.
-async function open(hash = '') {
-    const context = await browser.newContext();
+async function open(hash = '', contextOptions = {}) {
+    const context = await browser.newContext(contextOptions);
     const page = await context.newPage();
     page.requests = [];
     page.problems = [];
@@ -169,6 +169,85 @@ test('a fixed letter changes the solutions as -k does; clearing it restores them
     const cleared = await settle(page);
     assert.deepEqual(cleared.lines, before.lines);
     assert.equal(cleared.hash, fragment(QUOTE));
+    await close(page);
+});
+
+test('a new puzzle drops the fixes, an edit keeps them, and Clear empties all', async () => {
+    const OTHER = 'UIF CPPL XBT XSJUUFO CZ EBWJE HSBFCFS';
+    const page = await open(fragment(QUOTE, 'N=O'));
+    await settle(page);
+    // an edit at the end of the text
+    await page.focus('#text');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' N');
+    const edited = await settle(page);
+    assert.equal(edited.hash, fragment(QUOTE + ' N', 'N=O'));
+    // the whole text replaced: a new puzzle
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(OTHER);
+    const replaced = await settle(page);
+    assert.equal(replaced.hash, fragment(OTHER));
+    assert.deepEqual(replaced.lines, command(OTHER).lines);
+    assert.equal(await page.inputValue('#letters input[data-cipher="N"]'), '');
+    // pasted into an empty box, too
+    await page.press('#grid input[data-cipher="U"] >> nth=0', 'q');
+    assert.equal((await settle(page)).hash, fragment(OTHER, 'U=Q'));
+    await page.click('#clear');
+    const cleared = await settle(page);
+    assert.equal(cleared.state, 'idle');
+    assert.equal(cleared.text, '');
+    assert.equal(cleared.hash, '');
+    assert.deepEqual(cleared.lines, []);
+    assert.equal(await page.inputValue('#letters input[data-cipher="U"]'), '');
+    await page.evaluate((text) => {
+        const box = document.getElementById('text');
+        box.focus();
+        const paste = new DataTransfer();
+        paste.setData('text/plain', text);
+        box.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', dataTransfer: paste, bubbles: true }));
+        box.value = text;
+        box.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', bubbles: true }));
+    }, QUOTE);
+    assert.deepEqual((await settle(page)).lines, command(QUOTE).lines);
+    await close(page);
+});
+
+test('More shows the next 20 solutions; no letter for itself as --no-self', async () => {
+    const page = await open(fragment(QUOTE));
+    await settle(page);
+    const forty = command(QUOTE, '', ['-n', '40']).lines;
+    assert.equal(forty.length, 40);
+    await page.click('#more');
+    const next = await settle(page);
+    assert.deepEqual(next.lines, forty.slice(20));
+    await page.check('#no-self');
+    const selfless = await settle(page);
+    assert.deepEqual(selfless.lines, command(QUOTE, '', ['--no-self']).lines);
+    for (const line of selfless.lines) {
+        [...QUOTE].forEach((c, i) => assert.ok(!/[A-Z]/.test(c) || line[i].toUpperCase() !== c, line));
+    }
+    assert.equal(selfless.hash, fragment(QUOTE) + '&noself=1');
+    await close(page);
+});
+
+test('on a phone 360 px wide nothing is cut off and the letter boxes are big enough to tap', async () => {
+    const page = await open(fragment(QUOTE), { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true });
+    await settle(page);
+    const layout = await page.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth,
+        boxes: [...document.querySelectorAll('input, button, #solutions li')].map((element) => {
+            const box = element.getBoundingClientRect();
+            return { left: box.left, right: box.right, width: box.width, height: box.height,
+                letter: element.closest('#letters') !== null };
+        }),
+    }));
+    assert.ok(layout.scroll <= 360, `the page is ${layout.scroll} px wide`);
+    for (const box of layout.boxes) {
+        assert.ok(box.left >= 0 && box.right <= 360, JSON.stringify(box));
+        if (box.letter) {
+            assert.ok(box.width >= 28 && box.height >= 28, JSON.stringify(box));
+        }
+    }
     await close(page);
 });
 
