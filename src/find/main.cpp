@@ -133,6 +133,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->run.strict = 0;
     options->run.noSelf = 0;
     options->run.verbose = 0;
+    options->run.where = nullptr;
     options->lines = 0;
     // the last option given that only --solve takes, as the message names it
     const char* solvingOption = nullptr;
