@@ -525,6 +525,8 @@ TEST_F(Find, ATextTypedAtATerminalEndsAtTheFirstEndOfFile)
     close(terminal);
     EXPECT_EQ(ended, pid) << "still reading after the first end of file";
     EXPECT_NE(shown.find("GOD DOG\r\nDOG GOD\r\n"), std::string::npos) << shown;
+    // at a terminal it says what to type, where a pipe gets no such line
+    EXPECT_NE(shown.find("orvane-find: type the cryptogram, then Ctrl-D\r\n"), std::string::npos) << shown;
 }
 
 TEST_F(Find, AnswersHelpAndVersion)
