@@ -31,7 +31,8 @@ struct Options {
 
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                           "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
-                          "                   [-t SECONDS] [--strict] [--no-self] [-v] --solve [TEXT...]\n"
+                          "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [-v]\n"
+                          "                   --solve [TEXT...]\n"
                           "       orvane-find ... --solve --lines\n";
 
 void printHelp()
@@ -61,6 +62,9 @@ void printHelp()
                 "                     be left outside them, its letters that nothing else\n"
                 "                     fixes spelled by a letter model, in lower case\n"
                 "      --no-self      no letter stands for itself, as published puzzles promise\n"
+                "      --undivided    the letters run together (or in groups of five): read\n"
+                "                     them as one run, solve by letter statistics and split\n"
+                "                     the plain text into words\n"
                 "  -v, --verbose      say on standard error too whether there are more\n"
                 "                     solutions and whether their order is proven\n"
                 "      --help         print this help and exit\n"
@@ -106,7 +110,8 @@ int usageError()
 // the run ends here with *status.
 int parseOptions(int argc, char** argv, Options* options, int* status)
 {
-    enum { OPTION_SOLVE = 256, OPTION_STRICT, OPTION_NO_SELF, OPTION_LINES, OPTION_HELP, OPTION_VERSION };
+    enum { OPTION_SOLVE = 256, OPTION_STRICT, OPTION_NO_SELF, OPTION_LINES, OPTION_UNDIVIDED, OPTION_HELP,
+        OPTION_VERSION };
     static const option longOptions[] = {
         { "dir", required_argument, nullptr, 'd' },
         { "known", required_argument, nullptr, 'k' },
@@ -118,6 +123,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         { "strict", no_argument, nullptr, OPTION_STRICT },
         { "no-self", no_argument, nullptr, OPTION_NO_SELF },
         { "lines", no_argument, nullptr, OPTION_LINES },
+        { "undivided", no_argument, nullptr, OPTION_UNDIVIDED },
         { "verbose", no_argument, nullptr, 'v' },
         { "help", no_argument, nullptr, OPTION_HELP },
         { "version", no_argument, nullptr, OPTION_VERSION },
@@ -134,6 +140,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->run.noSelf = 0;
     options->run.verbose = 0;
     options->run.where = nullptr;
+    options->run.undivided = 0;
     options->lines = 0;
     // the last option given that only --solve takes, as the message names it
     const char* solvingOption = nullptr;
@@ -197,6 +204,10 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         case OPTION_NO_SELF:
             options->run.noSelf = 1;
             solvingOption = "--no-self restricts the solutions";
+            break;
+        case OPTION_UNDIVIDED:
+            options->run.undivided = 1;
+            solvingOption = "--undivided reads the text";
             break;
         case OPTION_LINES:
             options->lines = 1;

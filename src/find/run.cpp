@@ -6,6 +6,7 @@
 #include "lists.h"
 #include "model.h"
 #include "text.h"
+#include "undivided.h"
 
 #include "pattern.h"
 
@@ -42,7 +43,9 @@ int isControl(unsigned char c)
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7f;
 }
 
-int readText(Puzzle* puzzle, const RunOptions* options, const std::string* pieces, int count)
+// Whether the text is one a cryptogram may be: not too long, and without
+// control bytes; says what is wrong.
+int checkText(const RunOptions* options, const std::string* pieces, int count)
 {
     // the pieces and a space between each two
     size_t size = count > 0 ? static_cast<size_t>(count - 1) : 0;
@@ -65,6 +68,14 @@ int readText(Puzzle* puzzle, const RunOptions* options, const std::string* piece
             }
         }
         offset += pieces[i].size() + 1;
+    }
+    return 1;
+}
+
+int readText(Puzzle* puzzle, const RunOptions* options, const std::string* pieces, int count)
+{
+    if (!checkText(options, pieces, count)) {
+        return 0;
     }
     for (int i = 0; i < count; ++i) {
         if (!textAdd(&puzzle->text, pieces[i].data(), pieces[i].size(), options->where != nullptr ? options->where : "")) {
@@ -178,6 +189,59 @@ void* buildLetters(void* argument)
     return nullptr;
 }
 
+// The text's letters as one run, upper case, and the text as shown.
+int readLetters(
+    const RunOptions* options, const std::string* pieces, int count, std::string* shown, std::string* letters)
+{
+    if (!checkText(options, pieces, count)) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        *shown += (i > 0 ? " " : "") + pieces[i];
+        for (char c : pieces[i]) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                *letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+            }
+        }
+    }
+    if (letters->empty()) {
+        say(options, "the text has no letter to solve\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Published cryptograms without word divisions come in groups of five: a
+// text of ten or more such words is likely one.
+void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
+{
+    size_t fives = 0;
+    for (const TextWord& word : text->words) {
+        fives += word.letters.size() == 5 && word.suffix == 0;
+    }
+    if (fives >= 10 && fives == text->words.size()) {
+        say(options, "every word has five letters: if the letters run on in groups of five, --undivided reads "
+                     "them as one run\n");
+    }
+}
+
+// Solves the letters as one run, by the letter statistics of running text
+// of the word model, or of the table.
+int undivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
+    const LanguageModel* model, const FrequencyTable* table)
+{
+    RunningText running;
+    LetterModel letters;
+    if (model != nullptr) {
+        runningBuild(&running, model);
+        lettersBuild(&letters, model);
+    } else {
+        runningOfTable(&running, table);
+        lettersOfTable(&letters, table);
+    }
+    return solveUndivided(options, shown, cipherLetters, &running, model, &letters);
+}
+
 // The word counts that a model's unigrams imply, for the search to find
 // what the model likes.
 int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* name)
@@ -239,7 +303,13 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
             return FIND_ERROR;
         }
     }
-    if (!readText(&puzzle, options, pieces, count)) {
+    std::string shown;
+    std::string cipherLetters;
+    if (options->undivided) {
+        if (!readLetters(options, pieces, count, &shown, &cipherLetters)) {
+            return FIND_ERROR;
+        }
+    } else if (!readText(&puzzle, options, pieces, count)) {
         return FIND_ERROR;
     }
     // the language model orders the solutions; the word counts, or the
@@ -257,6 +327,10 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (!loaded) {
         return FIND_ERROR;
     }
+    if (options->undivided) {
+        return undivided(options, shown, cipherLetters, options->frequencies == nullptr ? &model : nullptr, &table);
+    }
+    noteGroupsOfFive(options, &puzzle.text);
     puzzleFromText(&puzzle, &table);
     if (puzzle.words.size() > MOST_WORDS) {
         say(options, "the text has %zu different words; at most %zu can be solved\n", puzzle.words.size(), MOST_WORDS);

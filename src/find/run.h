@@ -32,6 +32,7 @@ struct RunOptions {
     int noSelf; // no plain letter equals its cipher letter
     int verbose; // say too whether there are more and whether the order is proven
     const char* where; // after the program's name in each message, as "line 3: "; null: nothing
+    int undivided; // the letters run together: no word divisions
 };
 
 // Solves the text made of count pieces (as the words of a command line,

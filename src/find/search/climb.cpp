@@ -1,0 +1,205 @@
+#include "climb.h"
+
+#include <algorithm>
+#include <chrono>
+#include <pthread.h>
+
+namespace {
+
+// Restarts per round: the search looks at its results between rounds.
+constexpr int ROUND = 16;
+
+// splitmix64: a restart's numbers are a function of its seed alone.
+unsigned long long nextRandom(unsigned long long* state)
+{
+    unsigned long long z = (*state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+struct Climb {
+    const RunningText* running;
+    const unsigned char* cipher;
+    size_t n;
+    const ClimbOptions* options;
+    std::vector<int> present; // cipher letters of the text that no known letter fixes
+    std::vector<int> movable; // all cipher letters that no known letter fixes
+};
+
+double scoreOf(const Climb* climb, const int* plainOf, std::vector<unsigned char>* plain)
+{
+    for (size_t i = 0; i < climb->n; ++i) {
+        (*plain)[i] = static_cast<unsigned char>(plainOf[climb->cipher[i]]);
+    }
+    return runningScore(climb->running, plain->data(), climb->n);
+}
+
+int selfAt(const Climb* climb, const int* plainOf, int c)
+{
+    return climb->options->noSelf && plainOf[c] == c;
+}
+
+// One restart: a key of its seed, climbed to where no swap of two plain
+// letters raises the score.
+ClimbedKey restart(const Climb* climb, int number)
+{
+    unsigned long long state = CLIMB_SEED + static_cast<unsigned long long>(number) * 0x632be59bd9b4e019ull;
+    const Key& known = climb->options->known;
+    int plainOf[26];
+    std::vector<int> free;
+    for (int p = 0; p < 26; ++p) {
+        if ((known.taken >> p & 1u) == 0) {
+            free.push_back(p);
+        }
+    }
+    for (size_t i = free.size(); i > 1; --i) {
+        std::swap(free[i - 1], free[nextRandom(&state) % i]);
+    }
+    size_t next = 0;
+    for (int c = 0; c < 26; ++c) {
+        plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : free[next++];
+    }
+    // no letter for itself: a swap with any letter that takes neither's own
+    for (int c : climb->movable) {
+        for (int d : climb->movable) {
+            if (!selfAt(climb, plainOf, c)) {
+                break;
+            }
+            if (plainOf[d] != c && plainOf[c] != d) {
+                std::swap(plainOf[c], plainOf[d]);
+            }
+        }
+    }
+    std::vector<unsigned char> plain(climb->n);
+    double score = scoreOf(climb, plainOf, &plain);
+    for (int improved = 1; improved;) {
+        improved = 0;
+        for (int c : climb->present) {
+            for (int d : climb->movable) {
+                if (d == c) {
+                    continue;
+                }
+                std::swap(plainOf[c], plainOf[d]);
+                double tried = selfAt(climb, plainOf, c) || selfAt(climb, plainOf, d) ? score - 1
+                                                                                       : scoreOf(climb, plainOf, &plain);
+                if (tried > score + 1e-9) {
+                    score = tried;
+                    improved = 1;
+                } else {
+                    std::swap(plainOf[c], plainOf[d]);
+                }
+            }
+        }
+    }
+    ClimbedKey result;
+    keyClear(&result.key);
+    for (size_t i = 0; i < climb->n; ++i) {
+        int c = climb->cipher[i];
+        if (result.key.plainOf[c] == 0) {
+            result.key.plainOf[c] = static_cast<char>('A' + plainOf[c]);
+            result.key.taken |= 1u << plainOf[c];
+        }
+        result.plain += static_cast<char>('A' + plainOf[c]);
+    }
+    result.score = score;
+    result.restarts = 1;
+    return result;
+}
+
+// A thread's share of a round: restarts base + first, base + first + step, ...
+struct Share {
+    const Climb* climb;
+    int base;
+    int first;
+    int step;
+    std::vector<ClimbedKey>* results; // by restart within the round
+};
+
+void* runShare(void* argument)
+{
+    const Share* share = static_cast<const Share*>(argument);
+    for (int i = share->first; i < ROUND; i += share->step) {
+        (*share->results)[static_cast<size_t>(i)] = restart(share->climb, share->base + i);
+    }
+    return nullptr;
+}
+
+bool better(const ClimbedKey& a, const ClimbedKey& b)
+{
+    return a.score > b.score || (a.score == b.score && a.plain < b.plain);
+}
+
+// Adds a restart's key to the best, one entry per text.
+void merge(std::vector<ClimbedKey>* best, const ClimbedKey& found)
+{
+    for (ClimbedKey& kept : *best) {
+        if (kept.plain == found.plain) {
+            ++kept.restarts;
+            return;
+        }
+    }
+    best->push_back(found);
+}
+
+} // namespace
+
+void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n, const ClimbOptions* options,
+    size_t keep, std::vector<ClimbedKey>* best, int* timedOut)
+{
+    Climb climb = { running, cipher, n, options, {}, {} };
+    uint32_t inText = 0;
+    for (size_t i = 0; i < n; ++i) {
+        inText |= 1u << cipher[i];
+    }
+    for (int c = 0; c < 26; ++c) {
+        if (options->known.plainOf[c] == 0) {
+            climb.movable.push_back(c);
+            if ((inText >> c & 1u) != 0) {
+                climb.present.push_back(c);
+            }
+        }
+    }
+    best->clear();
+    *timedOut = 0;
+    auto deadline = std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options->seconds));
+    unsigned threads = std::max(1u, std::min(options->threads, static_cast<unsigned>(ROUND)));
+    for (int round = 0; round * ROUND < CLIMB_MOST; ++round) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            *timedOut = 1;
+            break;
+        }
+        // restarts round * ROUND + i, shared out by number
+        std::vector<Share> shares(threads);
+        std::vector<pthread_t> started(threads);
+        std::vector<int> apart(threads, 0);
+        std::vector<ClimbedKey> roundResults(ROUND);
+        for (unsigned t = 0; t < threads; ++t) {
+            shares[t] = { &climb, round * ROUND, static_cast<int>(t), static_cast<int>(threads), &roundResults };
+        }
+        for (unsigned t = 1; t < threads; ++t) {
+            apart[t] = pthread_create(&started[t], nullptr, runShare, &shares[t]) == 0;
+        }
+        for (unsigned t = 0; t < threads; ++t) {
+            if (!apart[t]) {
+                runShare(&shares[t]);
+            }
+        }
+        for (unsigned t = 1; t < threads; ++t) {
+            if (apart[t]) {
+                pthread_join(started[t], nullptr);
+            }
+        }
+        for (int i = 0; i < ROUND; ++i) {
+            merge(best, roundResults[static_cast<size_t>(i)]);
+        }
+        std::sort(best->begin(), best->end(), better);
+        if (!best->empty() && best->front().restarts >= CLIMB_AGREE) {
+            break;
+        }
+    }
+    if (best->size() > keep) {
+        best->resize(keep);
+    }
+}

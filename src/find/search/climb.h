@@ -1,0 +1,42 @@
+#pragma once
+
+#include "key.h"
+#include "running.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A search over keys for a cryptogram whose letters run together: no word
+// divisions to match against lists, so keys are climbed by the letter
+// statistics of running text. Each restart starts from a key of its own,
+// drawn from a fixed sequence of seeds (CLIMB_SEED), and climbs by swapping
+// two plain letters while that raises the text's score; restarts go in
+// rounds shared out among threads by number, so that the same text gives
+// the same keys on one core or on many. The search ends when the best text
+// has come out of CLIMB_AGREE restarts, after the time bound, or after
+// CLIMB_MOST restarts.
+
+struct ClimbOptions {
+    double seconds; // time bound
+    Key known; // letters that every key keeps
+    int noSelf; // no plain letter equals its cipher letter
+    unsigned threads; // at least 1
+};
+
+struct ClimbedKey {
+    Key key; // every cipher letter of the text given
+    std::string plain; // the text's letters as the key deciphers them
+    double score; // runningScore of plain
+    int restarts; // how many restarts ended here
+};
+
+constexpr unsigned long long CLIMB_SEED = 0x6f7276616e65ull;
+constexpr int CLIMB_AGREE = 4;
+constexpr int CLIMB_MOST = 20000;
+
+// The best distinct texts found for the cipher letters (0 to 25), best
+// first (ties in byte order of their letters), at most keep of them; sets
+// *timedOut when the time bound ended the search.
+void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n, const ClimbOptions* options,
+    size_t keep, std::vector<ClimbedKey>* best, int* timedOut);
