@@ -15,11 +15,104 @@ constexpr size_t SPLIT_KEYS = 12;
 // Above the cost of any split: the keys that are not split come after.
 constexpr Cost NO_SPLIT_COST = Cost { 1 } << 40;
 
+// Swaps tried in a round of refining a key by words, the likeliest by the
+// letter statistics, and the rounds at most.
+constexpr size_t REFINE_SWAPS = 32;
+constexpr int REFINE_ROUNDS = 4;
+
 struct Reading {
     Cost cost;
     std::string line;
-    const ClimbedKey* key;
+    ClimbedKey key;
 };
+
+// The key with plain letters a and b swapped, unless -k fixes either or the
+// swap gives a letter for itself under --no-self; its text in *plain.
+int swapPlain(const RunOptions* options, const Key* key, char a, char b, Key* swapped, std::string* plain,
+    const std::string& cipher)
+{
+    *swapped = *key;
+    for (int c = 0; c < 26; ++c) {
+        char p = key->plainOf[c];
+        if (p != a && p != b) {
+            continue;
+        }
+        if (options->known.plainOf[c] != 0) {
+            return 0;
+        }
+        swapped->plainOf[c] = p == a ? b : a;
+        if (options->noSelf && swapped->plainOf[c] == 'A' + c) {
+            return 0;
+        }
+    }
+    swapped->taken = 0;
+    for (int c = 0; c < 26; ++c) {
+        swapped->taken |= swapped->plainOf[c] != 0 ? 1u << (swapped->plainOf[c] - 'A') : 0;
+    }
+    plain->clear();
+    for (char c : cipher) {
+        *plain += swapped->plainOf[c - 'A'];
+    }
+    return 1;
+}
+
+// A key refined by words: the letters of the pieces that the split finds
+// doubtful are swapped with others, the swaps that the letter
+// statistics like best weighed by the split, while one makes it cheaper.
+// The letter statistics alone cannot tell MUST from MOST; a word model can.
+void refine(const RunOptions* options, const RunningText* running, const LanguageModel* model,
+    const LetterModel* letters, const std::string& cipher, Reading* reading)
+{
+    for (int round = 0; round < REFINE_ROUNDS; ++round) {
+        uint32_t outside = 0;
+        std::string words;
+        splitWords(model, letters, reading->key.plain.data(), reading->key.plain.size(), &words, &outside);
+        struct Swap {
+            double score;
+            Key key;
+            std::string plain;
+        };
+        std::vector<Swap> swaps;
+        for (char a = 'A'; a <= 'Z'; ++a) {
+            for (char b = 'A'; b <= 'Z'; ++b) {
+                // a doubtful letter, with any other once
+                if (a == b || (outside >> (a - 'A') & 1u) == 0 || ((outside >> (b - 'A') & 1u) != 0 && b < a)) {
+                    continue;
+                }
+                Swap swap = { 0, {}, std::string() };
+                if (!swapPlain(options, &reading->key.key, a, b, &swap.key, &swap.plain, cipher)) {
+                    continue;
+                }
+                std::vector<unsigned char> codes(swap.plain.begin(), swap.plain.end());
+                for (unsigned char& code : codes) {
+                    code = static_cast<unsigned char>(code - 'A');
+                }
+                swap.score = runningScore(running, codes.data(), codes.size());
+                swaps.push_back(swap);
+            }
+        }
+        std::sort(swaps.begin(), swaps.end(), [](const Swap& x, const Swap& y) {
+            return x.score > y.score || (x.score == y.score && x.plain < y.plain);
+        });
+        swaps.resize(std::min(swaps.size(), REFINE_SWAPS));
+        int better = 0;
+        for (const Swap& swap : swaps) {
+            std::string line;
+            Cost cost = splitWords(model, letters, swap.plain.data(), swap.plain.size(), &line);
+            if (cost < reading->cost) {
+                reading->cost = cost;
+                reading->line = line;
+                reading->key.key = swap.key;
+                reading->key.plain = swap.plain;
+                reading->key.score = swap.score;
+                better = 1;
+            }
+        }
+        if (!better) {
+            break;
+        }
+    }
+}
 
 // The plain text in the cipher text's own layout: each letter replaced.
 std::string inPlace(const std::string& shown, const Key* key)
@@ -68,7 +161,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &keys, &timedOut);
     std::vector<Reading> readings;
     for (const ClimbedKey& key : keys) {
-        Reading reading = { 0, std::string(), &key };
+        Reading reading = { 0, std::string(), key };
         if (model != nullptr && readings.size() < SPLIT_KEYS) {
             reading.cost = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line);
         } else {
@@ -79,9 +172,14 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         }
         readings.push_back(reading);
     }
-    std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+    auto cheaper = [](const Reading& a, const Reading& b) {
         return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
-    });
+    };
+    std::stable_sort(readings.begin(), readings.end(), cheaper);
+    if (model != nullptr && !readings.empty()) {
+        refine(options, running, model, letters, cipherLetters, &readings.front());
+        std::stable_sort(readings.begin(), readings.end(), cheaper);
+    }
     long printed = 0;
     for (size_t i = 0; i < readings.size() && printed < options->limit; ++i) {
         if (i > 0 && readings[i].line == readings[i - 1].line) {
@@ -92,7 +190,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     }
     std::fflush(stdout);
     if (printed > 0 && options->verbose) {
-        printKey(&readings.front().key->key);
+        printKey(&readings.front().key.key);
     }
     if (timedOut) {
         std::fprintf(stderr, "orvane-find: %sstopped at the time limit (-t %g): these are the best keys found\n",

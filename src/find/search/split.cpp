@@ -22,7 +22,8 @@ bool cheaper(const Way& a, const Way& b)
 
 } // namespace
 
-Cost splitWords(const LanguageModel* model, const LetterModel* letters, const char* plain, size_t n, std::string* words)
+Cost splitWords(const LanguageModel* model, const LetterModel* letters, const char* plain, size_t n, std::string* words,
+    uint32_t* doubtful)
 {
     std::vector<std::vector<Way>> ways(n + 1);
     ways[0].push_back({ 0, model->start, 0, 0 });
@@ -33,12 +34,12 @@ Cost splitWords(const LanguageModel* model, const LetterModel* letters, const ch
                 continue;
             }
             int32_t word = lmWord(model, plain + from, end - from);
-            Cost outside = word == LM_UNKNOWN
+            Cost outsideCost = word == LM_UNKNOWN
                 ? model->unknown + outsidePremium(letters, plain + from, static_cast<int>(end - from))
                 : 0;
             for (size_t w = 0; w < ways[from].size(); ++w) {
                 const Way& before = ways[from][w];
-                Cost cost = before.cost + (word == LM_UNKNOWN ? outside : lmCost(model, word, before.last, LM_UNKNOWN));
+                Cost cost = before.cost + (word == LM_UNKNOWN ? outsideCost : lmCost(model, word, before.last, LM_UNKNOWN));
                 here.push_back({ cost, word, from, w });
             }
         }
@@ -67,13 +68,21 @@ Cost splitWords(const LanguageModel* model, const LetterModel* letters, const ch
         }
     }
     std::vector<size_t> starts;
+    uint32_t doubtLetters = 0;
     for (size_t at = n, w = bestWay; at > 0;) {
         const Way& way = ways[at][w];
         starts.push_back(way.from);
+        Cost wordCost = way.cost - ways[way.from][way.way].cost;
+        for (size_t i = way.from; i < at && (way.last == LM_UNKNOWN || wordCost > SPLIT_DOUBT); ++i) {
+            doubtLetters |= 1u << (plain[i] - 'A');
+        }
         w = way.way;
         at = way.from;
     }
     std::reverse(starts.begin(), starts.end());
+    if (doubtful != nullptr) {
+        *doubtful = doubtLetters;
+    }
     for (size_t i = 0; i < starts.size(); ++i) {
         size_t end = i + 1 < starts.size() ? starts[i + 1] : n;
         if (i > 0) {

@@ -5,6 +5,7 @@
 #include "score.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A run of plain letters split back into words by the word model: a word
@@ -14,8 +15,14 @@
 
 // The longest piece taken as a word.
 constexpr size_t SPLIT_LONGEST = 20;
+// A word that costs more than this where it stands is doubtful: 10 nats.
+constexpr Cost SPLIT_DOUBT = 10 * COST_SCALE;
 
 // Splits the n upper-case letters; sets *words to them with a space between
 // each two words, and returns the cost of that split, the cheapest (ties to
-// the split with the longer first word). letters may be null.
-Cost splitWords(const LanguageModel* model, const LetterModel* letters, const char* plain, size_t n, std::string* words);
+// the split with the longer first word). letters may be null. When doubtful
+// is not null, it gets the bits of the plain letters of the pieces that are
+// no word of the model or cost more than SPLIT_DOUBT where they stand: the
+// letters a key most likely has wrong.
+Cost splitWords(const LanguageModel* model, const LetterModel* letters, const char* plain, size_t n, std::string* words,
+    uint32_t* doubtful = nullptr);
