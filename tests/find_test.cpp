@@ -178,6 +178,38 @@ TEST_F(Find, AFailedWriteOfTheOutputIsAnError)
     }
 }
 
+// Not under valgrind: its climb of keys would run into the time bound.
+class FindUndivided : public Find {
+};
+
+TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
+{
+    // sentences of our own, every letter moved on by seven, in groups of five
+    const std::string plain = "WHENTHEWINDCAMEUPINTHEEVENINGWEWALKEDDOWNTOTHEHARBOURTOWATCHTHEBOATSCOMEHOME";
+    std::string cipher;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        cipher += std::string(i > 0 && i % 5 == 0 ? " " : "") + static_cast<char>('A' + (plain[i] - 'A' + 7) % 26);
+    }
+    const std::string words = "WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE "
+                              "BOATS COME HOME\n";
+    RunResult run = runFind(dir, { "-n", "1", "--undivided", "--solve", cipher });
+    EXPECT_EQ(run.out, words);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    // the same input, the same output; -v adds the key as cipher clubs write it
+    RunResult again = runFind(dir, { "-v", "-n", "1", "--undivided", "--solve", cipher });
+    EXPECT_EQ(again.out, words);
+    EXPECT_EQ(again.err,
+        "orvane-find: plain  abcdefghijklmnopqrstuvwxyz\n"
+        "orvane-find: cipher HIJKL-NOP-RSTUVW-YZABCD---\n");
+    // without --undivided, groups of five are worth a note
+    RunResult divided = runFind(dir, { "-t", "1", "-n", "1", "--solve", cipher });
+    EXPECT_NE(divided.err.find("every word but the last has five letters: if the letters run on in groups of five, --undivided "
+                               "reads them as one run\n"),
+        std::string::npos)
+        << divided.err;
+}
+
 TEST_F(Find, ALookupLongerThanEveryListFindsNoWord)
 {
     RunResult run = runFind(dir, { "abcdefghijklmnopqrstuvw" });

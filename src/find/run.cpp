@@ -211,17 +211,18 @@ int readLetters(
     return 1;
 }
 
-// Published cryptograms without word divisions come in groups of five: a
-// text of ten or more such words is likely one.
+// Published cryptograms without word divisions come in groups of five, the
+// last one shorter at times: a text of ten or more such groups is likely one.
 void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
 {
     size_t fives = 0;
     for (const TextWord& word : text->words) {
         fives += word.letters.size() == 5 && word.suffix == 0;
     }
-    if (fives >= 10 && fives == text->words.size()) {
-        say(options, "every word has five letters: if the letters run on in groups of five, --undivided reads "
-                     "them as one run\n");
+    size_t count = text->words.size();
+    if (count >= 10 && fives + 1 >= count && text->words.back().letters.size() <= 5) {
+        say(options, "every word but the last has five letters: if the letters run on in groups of five, "
+                     "--undivided reads them as one run\n");
     }
 }
 
