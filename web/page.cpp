@@ -55,12 +55,12 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find -n
-// limit [--no-self] --solve does: solution lines on standard output,
-// messages on standard error. Returns the command's exit status.
-EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf)
+// limit [--no-self] [--undivided] --solve does: solution lines on standard
+// output, messages on standard error. Returns the command's exit status.
+EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf, int undivided)
 {
     lastResult = {};
-    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, 0 };
+    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
@@ -72,7 +72,8 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
         if (parsed) {
             pageShowText(shown.shown.c_str());
         }
-        if (parsed || piece.size() > MOST_TEXT) {
+        // letters that run together may make a word longer than a list's
+        if (parsed || piece.size() > MOST_TEXT || undivided) {
             status = runSolve(&options, &piece, 1, &lastResult);
         }
     }

@@ -17,6 +17,7 @@ const elements = {
     more: document.getElementById('more'),
     clear: document.getElementById('clear'),
     noSelf: document.getElementById('no-self'),
+    undivided: document.getElementById('undivided'),
     grid: document.getElementById('grid'),
     letters: document.getElementById('letters'),
     solutions: document.getElementById('solutions'),
@@ -29,6 +30,7 @@ const state = {
     knownAsGiven: '', // a k from the address that is no list of pairs, passed on as it is
     shown: '', // the text as the solution lines show it
     noSelf: false, // as --no-self
+    undivided: false, // as --undivided
     lines: [], // those of the page of solutions shown
     received: 0, // lines the search gave, those of the pages before included
     page: 0, // of PAGE_SIZE solutions: the first, the next, ...
@@ -67,6 +69,7 @@ function readFragment() {
     }
     state.text = fields.text || '';
     state.noSelf = fields.noself === '1';
+    state.undivided = fields.undivided === '1';
     state.page = 0;
     state.known = {};
     state.knownAsGiven = '';
@@ -91,6 +94,9 @@ function writeFragment() {
     }
     if (state.noSelf) {
         fragment += '&noself=1';
+    }
+    if (state.undivided) {
+        fragment += '&undivided=1';
     }
     if (location.hash !== fragment) {
         try {
@@ -217,7 +223,7 @@ async function solve() {
     };
     worker.postMessage({
         type: 'solve', id, text: state.text, known: knownValue(), limit: PAGE_SIZE * (state.page + 1),
-        noSelf: state.noSelf,
+        noSelf: state.noSelf, undivided: state.undivided,
     });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
@@ -315,12 +321,12 @@ function solutionKey() {
     if (line === undefined) {
         return key;
     }
-    const cipher = [...state.shown];
-    const plain = [...line];
+    // letter by letter: a line of a text without word divisions has its own
+    const cipher = [...state.shown].filter((c) => LETTERS.includes(c.toUpperCase()));
+    const plain = [...line].filter((c) => c === '?' || LETTERS.includes(c.toUpperCase()));
     for (let i = 0; i < cipher.length && i < plain.length; ++i) {
-        const letter = cipher[i].toUpperCase();
-        if (LETTERS.includes(letter) && cipher[i].length === 1 && plain[i] !== '?') {
-            key[letter] = plain[i];
+        if (plain[i] !== '?') {
+            key[cipher[i].toUpperCase()] = plain[i];
         }
     }
     return key;
@@ -503,6 +509,12 @@ elements.noSelf.addEventListener('change', () => {
     changed(true);
 });
 
+elements.undivided.addEventListener('change', () => {
+    state.undivided = elements.undivided.checked;
+    state.page = 0;
+    changed(true);
+});
+
 elements.stop.addEventListener('click', () => {
     clearTimeout(typingTimer);
     // a search still waiting for its worker ends too
@@ -554,6 +566,7 @@ window.addEventListener('hashchange', () => {
     readFragment();
     elements.text.value = state.text;
     elements.noSelf.checked = state.noSelf;
+    elements.undivided.checked = state.undivided;
     solve();
 });
 
@@ -561,6 +574,7 @@ buildLetterTable();
 readFragment();
 elements.text.value = state.text;
 elements.noSelf.checked = state.noSelf;
+elements.undivided.checked = state.undivided;
 setStatus('loading', 'Loading the lists and the language model…');
 pack.data = window.orvanePack;
 // the first worker starts while the data is unpacked

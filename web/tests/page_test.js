@@ -230,6 +230,23 @@ test('More shows the next 20 solutions; no letter for itself as --no-self', asyn
     await close(page);
 });
 
+test('no word divisions: the command\'s lines for --undivided, the key under the cipher groups', async () => {
+    // WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE BOATS COME
+    // HOME, moved on by seven
+    const text = 'DOLUA OLDPU KJHTL BWPUA OLLCL UPUND LDHSR LKKVD UAVAO LOHYI VBYAV DHAJO AOLIV HAZJV TLOVT L';
+    const page = await open(fragment(text) + '&undivided=1');
+    const shown = await settle(page);
+    const expected = command(text, '', ['--undivided']);
+    assert.equal(shown.state, 'done');
+    assert.deepEqual(shown.lines, expected.lines);
+    assert.equal(shown.lines[0],
+        'WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE BOATS COME HOME');
+    assert.ok(await page.isChecked('#undivided'));
+    const grid = await page.$$eval('#grid input', (inputs) => inputs.map((input) => input.placeholder).join(''));
+    assert.equal(grid, 'WHENTHEWINDCAMEUPINTHEEVENINGWEWALKEDDOWNTOTHEHARBOURTOWATCHTHEBOATSCOMEHOME');
+    await close(page);
+});
+
 test('on a phone 360 px wide nothing is cut off and the letter boxes are big enough to tap', async () => {
     const page = await open(fragment(QUOTE), { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true });
     await settle(page);
