@@ -411,7 +411,8 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     const std::string tryHelp = "Try 'orvane-find --help' for more information.\n";
     const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                               "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
-                              "                   [-t SECONDS] [--strict] [--no-self] [-v] --solve [TEXT...]\n"
+                              "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [-v]\n"
+                              "                   --solve [TEXT...]\n"
                               "       orvane-find ... --solve --lines\n";
     makeEntries(dir, { { "bad", "<dir>" }, { "empty", "<dir>" }, { "bad.txt", "the 3\nthe\n" }, { "none.txt", "\n" } });
     writeFile(dir + "/bad/4.wl", "4-1221\nDEED\n4-12 34\nNOON\n");
