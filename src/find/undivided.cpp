@@ -11,7 +11,7 @@
 namespace {
 
 // Keys whose texts are split into words and weighed by the word model.
-constexpr size_t SPLIT_KEYS = 12;
+constexpr size_t SPLIT_KEYS = 40;
 // Above the cost of any split: the keys that are not split come after.
 constexpr Cost NO_SPLIT_COST = Cost { 1 } << 40;
 
@@ -19,6 +19,8 @@ constexpr Cost NO_SPLIT_COST = Cost { 1 } << 40;
 // letter statistics, and the rounds at most.
 constexpr size_t REFINE_SWAPS = 32;
 constexpr int REFINE_ROUNDS = 4;
+// How many of the best texts are refined.
+constexpr size_t REFINED = 3;
 
 struct Reading {
     Cost cost;
@@ -176,10 +178,11 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
     };
     std::stable_sort(readings.begin(), readings.end(), cheaper);
-    if (model != nullptr && !readings.empty()) {
-        refine(options, running, model, letters, cipherLetters, &readings.front());
-        std::stable_sort(readings.begin(), readings.end(), cheaper);
+    // the best few refined: the truth may be a swap away from the second
+    for (size_t i = 0; model != nullptr && i < std::min(readings.size(), REFINED); ++i) {
+        refine(options, running, model, letters, cipherLetters, &readings[i]);
     }
+    std::stable_sort(readings.begin(), readings.end(), cheaper);
     long printed = 0;
     for (size_t i = 0; i < readings.size() && printed < options->limit; ++i) {
         if (i > 0 && readings[i].line == readings[i - 1].line) {

@@ -32,7 +32,7 @@ struct ClimbedKey {
 };
 
 constexpr unsigned long long CLIMB_SEED = 0x6f7276616e65ull;
-constexpr int CLIMB_AGREE = 4;
+constexpr int CLIMB_AGREE = 8;
 constexpr int CLIMB_MOST = 20000;
 
 // The best distinct texts found for the cipher letters (0 to 25), best
