@@ -165,6 +165,8 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
     auto deadline = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options->seconds));
     unsigned threads = std::max(1u, std::min(options->threads, static_cast<unsigned>(ROUND)));
+    std::string leader;
+    int leaderSince = 0; // the round the best text became the best
     for (int round = 0; round * ROUND < CLIMB_MOST; ++round) {
         if (std::chrono::steady_clock::now() >= deadline) {
             *timedOut = 1;
@@ -195,7 +197,11 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
             merge(best, roundResults[static_cast<size_t>(i)]);
         }
         std::sort(best->begin(), best->end(), better);
-        if (!best->empty() && best->front().restarts >= CLIMB_AGREE) {
+        if (best->front().plain != leader) {
+            leader = best->front().plain;
+            leaderSince = round;
+        }
+        if (best->front().restarts >= CLIMB_AGREE || (round - leaderSince + 1) * ROUND >= CLIMB_STALE) {
             break;
         }
     }

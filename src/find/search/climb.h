@@ -14,8 +14,8 @@
 // two plain letters while that raises the text's score; restarts go in
 // rounds shared out among threads by number, so that the same text gives
 // the same keys on one core or on many. The search ends when the best text
-// has come out of CLIMB_AGREE restarts, after the time bound, or after
-// CLIMB_MOST restarts.
+// has come out of CLIMB_AGREE restarts, or has stayed the best for
+// CLIMB_STALE restarts, after the time bound, or after CLIMB_MOST restarts.
 
 struct ClimbOptions {
     double seconds; // time bound
@@ -33,6 +33,7 @@ struct ClimbedKey {
 
 constexpr unsigned long long CLIMB_SEED = 0x6f7276616e65ull;
 constexpr int CLIMB_AGREE = 8;
+constexpr int CLIMB_STALE = 4096;
 constexpr int CLIMB_MOST = 20000;
 
 // The best distinct texts found for the cipher letters (0 to 25), best
