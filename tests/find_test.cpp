@@ -192,12 +192,13 @@ TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
     }
     const std::string words = "WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE "
                               "BOATS COME HOME\n";
-    RunResult run = runFind(dir, { "-n", "1", "--undivided", "--solve", cipher });
+    // a time bound that a sanitizer build cannot meet: the search ends by itself
+    RunResult run = runFind(dir, { "-t", "100", "-n", "1", "--undivided", "--solve", cipher });
     EXPECT_EQ(run.out, words);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     // the same input, the same output; -v adds the key as cipher clubs write it
-    RunResult again = runFind(dir, { "-v", "-n", "1", "--undivided", "--solve", cipher });
+    RunResult again = runFind(dir, { "-t", "100", "-v", "-n", "1", "--undivided", "--solve", cipher });
     EXPECT_EQ(again.out, words);
     EXPECT_EQ(again.err,
         "orvane-find: plain  abcdefghijklmnopqrstuvwxyz\n"

@@ -63,12 +63,12 @@ int swapPlain(const RunOptions* options, const Key* key, char a, char b, Key* sw
 // statistics like best weighed by the split, while one makes it cheaper.
 // The letter statistics alone cannot tell MUST from MOST; a word model can.
 void refine(const RunOptions* options, const RunningText* running, const LanguageModel* model,
-    const LetterModel* letters, const std::string& cipher, Reading* reading)
+    const LetterModel* letters, const std::string& cipher, Reading* reading, SplitMemo* memo)
 {
     for (int round = 0; round < REFINE_ROUNDS; ++round) {
         uint32_t outside = 0;
         std::string words;
-        splitWords(model, letters, reading->key.plain.data(), reading->key.plain.size(), &words, &outside);
+        splitWords(model, letters, reading->key.plain.data(), reading->key.plain.size(), &words, &outside, memo);
         struct Swap {
             double score;
             Key key;
@@ -100,7 +100,7 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
         int better = 0;
         for (const Swap& swap : swaps) {
             std::string line;
-            Cost cost = splitWords(model, letters, swap.plain.data(), swap.plain.size(), &line);
+            Cost cost = splitWords(model, letters, swap.plain.data(), swap.plain.size(), &line, nullptr, memo);
             if (cost < reading->cost) {
                 reading->cost = cost;
                 reading->line = line;
@@ -162,10 +162,11 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     size_t keep = std::max(SPLIT_KEYS, static_cast<size_t>(std::min(options->limit, 1000L)));
     climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &keys, &timedOut);
     std::vector<Reading> readings;
+    SplitMemo memo;
     for (const ClimbedKey& key : keys) {
         Reading reading = { 0, std::string(), key };
         if (model != nullptr && readings.size() < SPLIT_KEYS) {
-            reading.cost = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line);
+            reading.cost = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line, nullptr, &memo);
         } else {
             // past the keys weighed by words, or without a word model: by
             // the letter statistics, after them
@@ -180,7 +181,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     std::stable_sort(readings.begin(), readings.end(), cheaper);
     // the best few refined: the truth may be a swap away from the second
     for (size_t i = 0; model != nullptr && i < std::min(readings.size(), REFINED); ++i) {
-        refine(options, running, model, letters, cipherLetters, &readings[i]);
+        refine(options, running, model, letters, cipherLetters, &readings[i], &memo);
     }
     std::stable_sort(readings.begin(), readings.end(), cheaper);
     long printed = 0;

@@ -11,9 +11,49 @@ constexpr size_t WAYS = 8;
 struct Way {
     Cost cost;
     int32_t last; // the model's word, or LM_UNKNOWN for a piece outside it
+    int32_t before; // the word before it, likewise
     size_t from; // the place the last word starts
     size_t way; // the way at from it continues
 };
+
+int32_t wordOf(const LanguageModel* model, const char* piece, size_t n, SplitMemo* memo)
+{
+    if (memo == nullptr) {
+        return lmWord(model, piece, n);
+    }
+    auto [at, fresh] = memo->words.try_emplace(std::string(piece, n), LM_UNKNOWN);
+    if (fresh) {
+        at->second = lmWord(model, piece, n);
+    }
+    return at->second;
+}
+
+Cost outsideOf(const LanguageModel* model, const LetterModel* letters, const char* piece, size_t n, SplitMemo* memo)
+{
+    if (memo == nullptr) {
+        return model->unknown + outsidePremium(letters, piece, static_cast<int>(n));
+    }
+    auto [at, fresh] = memo->outside.try_emplace(std::string(piece, n), 0);
+    if (fresh) {
+        at->second = model->unknown + outsidePremium(letters, piece, static_cast<int>(n));
+    }
+    return at->second;
+}
+
+Cost costOf(const LanguageModel* model, int32_t word, int32_t last, int32_t before, SplitMemo* memo)
+{
+    if (memo == nullptr) {
+        return lmCost(model, word, last, before);
+    }
+    // each number and LM_UNKNOWN in 21 bits
+    auto bits = [](int32_t w) { return static_cast<uint64_t>(w + 1) & 0x1fffff; };
+    uint64_t key = bits(word) << 42 | bits(last) << 21 | bits(before);
+    auto [at, fresh] = memo->costs.try_emplace(key, 0);
+    if (fresh) {
+        at->second = lmCost(model, word, last, before);
+    }
+    return at->second;
+}
 
 bool cheaper(const Way& a, const Way& b)
 {
@@ -23,32 +63,32 @@ bool cheaper(const Way& a, const Way& b)
 } // namespace
 
 Cost splitWords(const LanguageModel* model, const LetterModel* letters, const char* plain, size_t n, std::string* words,
-    uint32_t* doubtful)
+    uint32_t* doubtful, SplitMemo* memo)
 {
     std::vector<std::vector<Way>> ways(n + 1);
-    ways[0].push_back({ 0, model->start, 0, 0 });
+    ways[0].push_back({ 0, model->start, LM_UNKNOWN, 0, 0 });
     for (size_t end = 1; end <= n; ++end) {
         std::vector<Way>& here = ways[end];
         for (size_t from = end > SPLIT_LONGEST ? end - SPLIT_LONGEST : 0; from < end; ++from) {
             if (ways[from].empty()) {
                 continue;
             }
-            int32_t word = lmWord(model, plain + from, end - from);
-            Cost outsideCost = word == LM_UNKNOWN
-                ? model->unknown + outsidePremium(letters, plain + from, static_cast<int>(end - from))
-                : 0;
+            int32_t word = wordOf(model, plain + from, end - from, memo);
+            Cost outsideCost = word == LM_UNKNOWN ? outsideOf(model, letters, plain + from, end - from, memo) : 0;
             for (size_t w = 0; w < ways[from].size(); ++w) {
                 const Way& before = ways[from][w];
-                Cost cost = before.cost + (word == LM_UNKNOWN ? outsideCost : lmCost(model, word, before.last, LM_UNKNOWN));
-                here.push_back({ cost, word, from, w });
+                Cost cost = before.cost
+                    + (word == LM_UNKNOWN ? outsideCost : costOf(model, word, before.last, before.before, memo));
+                here.push_back({ cost, word, before.last, from, w });
             }
         }
         std::sort(here.begin(), here.end(), cheaper);
-        // one way per last word: the cheapest
+        // one way per last two words: the cheapest
         std::vector<Way> kept;
         for (const Way& way : here) {
-            bool seen = std::any_of(kept.begin(), kept.end(),
-                [&way](const Way& k) { return k.last == way.last && way.last != LM_UNKNOWN; });
+            bool seen = std::any_of(kept.begin(), kept.end(), [&way](const Way& k) {
+                return k.last == way.last && k.before == way.before && way.last != LM_UNKNOWN;
+            });
             if (!seen && kept.size() < WAYS) {
                 kept.push_back(way);
             }
@@ -61,7 +101,7 @@ Cost splitWords(const LanguageModel* model, const LetterModel* letters, const ch
     size_t bestWay = 0;
     Cost bestCost = 0;
     for (size_t w = 0; w < ways[n].size(); ++w) {
-        Cost cost = ways[n][w].cost + lmCost(model, model->end, ways[n][w].last, LM_UNKNOWN);
+        Cost cost = ways[n][w].cost + lmCost(model, model->end, ways[n][w].last, ways[n][w].before);
         if (w == 0 || cost < bestCost) {
             bestWay = w;
             bestCost = cost;

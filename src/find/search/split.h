@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 // A run of plain letters split back into words by the word model: a word
-// of the model costs what the model gives it after the word before (a
-// bigram, or backing off), a piece that is no word of it costs the model's
+// of the model costs what the model gives it after the two words before
+// (a trigram, or backing off), a piece that is no word of it costs the model's
 // unknown word and outsidePremium of its spelling by the letter model.
 
 // The longest piece taken as a word.
@@ -18,11 +19,20 @@ constexpr size_t SPLIT_LONGEST = 20;
 // A word that costs more than this where it stands is doubtful: 10 nats.
 constexpr Cost SPLIT_DOUBT = 10 * COST_SCALE;
 
+// What splits of one text's keys have looked up, kept from one split to
+// the next: keys a swap apart share most of their pieces.
+struct SplitMemo {
+    std::unordered_map<std::string, int32_t> words; // a piece: the model's word or LM_UNKNOWN
+    std::unordered_map<std::string, Cost> outside; // a piece outside the model: what it costs
+    std::unordered_map<uint64_t, Cost> costs; // a word after two: lmCost
+};
+
 // Splits the n upper-case letters; sets *words to them with a space between
 // each two words, and returns the cost of that split, the cheapest (ties to
 // the split with the longer first word). letters may be null. When doubtful
 // is not null, it gets the bits of the plain letters of the pieces that are
 // no word of the model or cost more than SPLIT_DOUBT where they stand: the
-// letters a key most likely has wrong.
+// letters a key most likely has wrong. A memo, when given, saves the
+// lookups of the splits before.
 Cost splitWords(const LanguageModel* model, const LetterModel* letters, const char* plain, size_t n, std::string* words,
-    uint32_t* doubtful = nullptr);
+    uint32_t* doubtful = nullptr, SplitMemo* memo = nullptr);
