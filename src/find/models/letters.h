@@ -2,7 +2,7 @@
 
 #include "frequencies.h"
 #include "model.h"
-#include "score.h"
+#include "cost.h"
 
 #include <cstddef>
 #include <cstdint>

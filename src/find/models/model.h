@@ -1,6 +1,6 @@
 #pragma once
 
-#include "score.h"
+#include "cost.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,11 @@
 
 namespace {
 
+// Words a solution may leave outside the lists: two, and one more per
+// twenty different words of the text. The ways to leave a few common words
+// outside would otherwise outnumber the solutions worth showing.
+constexpr size_t OUTSIDE_BASE = 2;
+constexpr size_t OUTSIDE_PER_WORDS = 20;
 constexpr int OPEN = -1;
 constexpr int OUTSIDE = -2;
 // Fills kept for the leaves of later passes: a fill depends only on the
@@ -347,6 +352,11 @@ int descend(Search* search, const Key* key, Cost cost)
 }
 
 } // namespace
+
+size_t puzzleOutsideLimit(const Puzzle* puzzle)
+{
+    return OUTSIDE_BASE + puzzle->words.size() / OUTSIDE_PER_WORDS;
+}
 
 bool before(const Solution& a, const Solution& b)
 {

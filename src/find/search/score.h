@@ -1,18 +1,14 @@
 #pragma once
 
+#include "cost.h"
 #include "frequencies.h"
-
-struct LetterModel;
 
 #include <cstdint>
 
-// What a plain word costs a solution: -ln of its probability, in
-// thousandths, so that a solution's cost is the sum of its words' and the
-// likeliest text costs least. Costs are whole numbers, so that sums are
-// exact and two solutions of the same words tie exactly.
-using Cost = int64_t;
+struct LetterModel;
 
-constexpr Cost COST_SCALE = 1000;
+// What a plain word costs a solution, as a Cost (cost.h): the sum over a
+// solution's words is its cost.
 
 // The cost of a list word of n upper-case letters, by its count in the
 // table. suffix is the number of letters after an apostrophe in the cipher

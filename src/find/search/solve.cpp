@@ -15,11 +15,6 @@ namespace {
 constexpr Cost FIRST_STEP = 2 * COST_SCALE;
 constexpr Cost MIN_STEP = COST_SCALE / 2;
 constexpr double PASS_GROWTH = 4;
-// Words a solution may leave outside the lists: two, and one more per
-// twenty different words of the text. The ways to leave a few common words
-// outside would otherwise outnumber the solutions worth showing.
-constexpr size_t OUTSIDE_BASE = 2;
-constexpr size_t OUTSIDE_PER_WORDS = 20;
 // Bytes that the lines of a pass may take; with the candidate sets' own
 // bounds (candidates.h) the search stays under 100 MiB whatever the text.
 constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
@@ -63,15 +58,6 @@ void print(Search* search, const Solution& solution, SolveResult* result)
     search->anyPrinted = 1;
     ++result->printed;
 }
-
-} // namespace
-
-size_t puzzleOutsideLimit(const Puzzle* puzzle)
-{
-    return OUTSIDE_BASE + puzzle->words.size() / OUTSIDE_PER_WORDS;
-}
-
-namespace {
 
 void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveResult* result)
 {
