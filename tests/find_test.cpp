@@ -179,8 +179,7 @@ TEST_F(Find, AFailedWriteOfTheOutputIsAnError)
 }
 
 // Not under valgrind: its climb of keys would run into the time bound.
-class FindUndivided : public Find {
-};
+class FindUndivided : public Find { };
 
 TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
 {
@@ -205,8 +204,9 @@ TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
         "orvane-find: cipher HIJKL-NOP-RSTUVW-YZABCD---\n");
     // without --undivided, groups of five are worth a note
     RunResult divided = runFind(dir, { "-t", "1", "-n", "1", "--solve", cipher });
-    EXPECT_NE(divided.err.find("every word but the last has five letters: if the letters run on in groups of five, --undivided "
-                               "reads them as one run\n"),
+    EXPECT_NE(divided.err.find(
+                  "every word but the last has five letters: if the letters run on in groups of five, --undivided "
+                  "reads them as one run\n"),
         std::string::npos)
         << divided.err;
 }

@@ -57,7 +57,8 @@ TEST_F(BuiltInLetters, ACommonSpellingCostsLessThanAnOddOne)
 
 TEST_F(BuiltInLetters, EverySequenceHasAFiniteCost)
 {
-    for (const char* word : { "QQQQQQ", "XZXZXZXZ", "A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ" }) {
+    for (const char* word :
+        { "QQQQQQ", "XZXZXZXZ", "A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ" }) {
         SCOPED_TRACE(word);
         Cost cost = costOf(letters, word);
         EXPECT_GT(cost, 0);
@@ -77,7 +78,8 @@ TEST_F(BuiltInLetters, AnOpenLetterCostsNothingAndCutsTheContext)
     // after an open letter, the next is weighed as if a word started there
     // without its boundary: the same whatever came before
     // (each cost rounded to a thousandth on its own)
-    EXPECT_NEAR(costOf(letters, "XQ?EES") - costOf(letters, "XQ?"), costOf(letters, "AB?EES") - costOf(letters, "AB?"), 2);
+    EXPECT_NEAR(
+        costOf(letters, "XQ?EES") - costOf(letters, "XQ?"), costOf(letters, "AB?EES") - costOf(letters, "AB?"), 2);
 }
 
 TEST_F(BuiltInLetters, WordsBeginMoreOftenWithSomeLetters)
@@ -89,8 +91,8 @@ TEST_F(BuiltInLetters, WordsBeginMoreOftenWithSomeLetters)
 TEST(Letters, AModelOfAnotherLanguagesWordsPrefersItsOwnSpellings)
 {
     // Finnish-like words: doubled vowels, words ending in vowels, no C
-    LetterModel finnish = modelOf({ "KAUPPA", "TALO", "MAA", "KIRJA", "PUU", "KATU", "TUULI", "VAPAA", "SAARI",
-        "JOKI", "LAULU", "KOULU", "PAPERI", "KUKKA", "KALA", "HAUKKA", "TUOLI", "VESI", "KIVI", "METSA" });
+    LetterModel finnish = modelOf({ "KAUPPA", "TALO", "MAA", "KIRJA", "PUU", "KATU", "TUULI", "VAPAA", "SAARI", "JOKI",
+        "LAULU", "KOULU", "PAPERI", "KUKKA", "KALA", "HAUKKA", "TUOLI", "VESI", "KIVI", "METSA" });
     LetterModel english = modelOf({ "CHURCH", "THROUGH", "STRENGTH", "WATCH", "NIGHT", "SCHOOL", "THOUGHT", "CATCH",
         "WHICH", "STRETCH", "FIGHT", "CHILD", "TEACH", "SIGHT", "BRIGHT", "CHECK", "WITCH", "LIGHT", "MATCH", "RICH" });
     // a word of neither list costs less under the model of its own language

@@ -110,8 +110,15 @@ int usageError()
 // the run ends here with *status.
 int parseOptions(int argc, char** argv, Options* options, int* status)
 {
-    enum { OPTION_SOLVE = 256, OPTION_STRICT, OPTION_NO_SELF, OPTION_LINES, OPTION_UNDIVIDED, OPTION_HELP,
-        OPTION_VERSION };
+    enum {
+        OPTION_SOLVE = 256,
+        OPTION_STRICT,
+        OPTION_NO_SELF,
+        OPTION_LINES,
+        OPTION_UNDIVIDED,
+        OPTION_HELP,
+        OPTION_VERSION
+    };
     static const option longOptions[] = {
         { "dir", required_argument, nullptr, 'd' },
         { "known", required_argument, nullptr, 'k' },
@@ -360,8 +367,9 @@ int solve(const Options* options, int count, char** texts)
     std::vector<std::string> pieces(texts, texts + count);
     if (count == 0 && isatty(STDIN_FILENO)) {
         // a terminal that waits in silence looks like a hung program
-        std::fprintf(stderr, options->lines ? "orvane-find: type one cryptogram a line, then Ctrl-D\n"
-                                            : "orvane-find: type the cryptogram, then Ctrl-D\n");
+        std::fprintf(stderr,
+            options->lines ? "orvane-find: type one cryptogram a line, then Ctrl-D\n"
+                           : "orvane-find: type the cryptogram, then Ctrl-D\n");
     }
     if (options->lines) {
         return solveLines(options);

@@ -11,8 +11,8 @@
 #include "pattern.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <pthread.h>
@@ -62,8 +62,10 @@ int checkText(const RunOptions* options, const std::string* pieces, int count)
         for (size_t j = 0; j < pieces[i].size(); ++j) {
             auto c = static_cast<unsigned char>(pieces[i][j]);
             if (isControl(c)) {
-                say(options, "the text has a control byte (0x%02x) at byte %zu; a cryptogram is letters, "
-                    "punctuation and white space\n", c, offset + j);
+                say(options,
+                    "the text has a control byte (0x%02x) at byte %zu; a cryptogram is letters, "
+                    "punctuation and white space\n",
+                    c, offset + j);
                 return 0;
             }
         }
@@ -78,7 +80,8 @@ int readText(Puzzle* puzzle, const RunOptions* options, const std::string* piece
         return 0;
     }
     for (int i = 0; i < count; ++i) {
-        if (!textAdd(&puzzle->text, pieces[i].data(), pieces[i].size(), options->where != nullptr ? options->where : "")) {
+        if (!textAdd(
+                &puzzle->text, pieces[i].data(), pieces[i].size(), options->where != nullptr ? options->where : "")) {
             return 0;
         }
     }
@@ -221,8 +224,9 @@ void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
     }
     size_t count = text->words.size();
     if (count >= 10 && fives + 1 >= count && text->words.back().letters.size() <= 5) {
-        say(options, "every word but the last has five letters: if the letters run on in groups of five, "
-                     "--undivided reads them as one run\n");
+        say(options,
+            "every word but the last has five letters: if the letters run on in groups of five, "
+            "--undivided reads them as one run\n");
     }
 }
 

@@ -155,8 +155,8 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         cipher.push_back(static_cast<unsigned char>(c - 'A'));
     }
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    ClimbOptions climb = { options->seconds, options->known, options->noSelf,
-        static_cast<unsigned>(cores > 0 ? cores : 1) };
+    ClimbOptions climb
+        = { options->seconds, options->known, options->noSelf, static_cast<unsigned>(cores > 0 ? cores : 1) };
     std::vector<ClimbedKey> keys;
     int timedOut = 0;
     size_t keep = std::max(SPLIT_KEYS, static_cast<size_t>(std::min(options->limit, 1000L)));
@@ -166,7 +166,8 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     for (const ClimbedKey& key : keys) {
         Reading reading = { 0, std::string(), key };
         if (model != nullptr && readings.size() < SPLIT_KEYS) {
-            reading.cost = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line, nullptr, &memo);
+            reading.cost
+                = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line, nullptr, &memo);
         } else {
             // past the keys weighed by words, or without a word model: by
             // the letter statistics, after them
@@ -175,9 +176,8 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         }
         readings.push_back(reading);
     }
-    auto cheaper = [](const Reading& a, const Reading& b) {
-        return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
-    };
+    auto cheaper
+        = [](const Reading& a, const Reading& b) { return a.cost < b.cost || (a.cost == b.cost && a.line < b.line); };
     std::stable_sort(readings.begin(), readings.end(), cheaper);
     // the best few refined: the truth may be a swap away from the second
     for (size_t i = 0; model != nullptr && i < std::min(readings.size(), REFINED); ++i) {

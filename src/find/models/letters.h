@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cost.h"
 #include "frequencies.h"
 #include "model.h"
-#include "cost.h"
 
 #include <cstddef>
 #include <cstdint>

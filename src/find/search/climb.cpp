@@ -82,7 +82,7 @@ ClimbedKey restart(const Climb* climb, int number)
                 }
                 std::swap(plainOf[c], plainOf[d]);
                 double tried = selfAt(climb, plainOf, c) || selfAt(climb, plainOf, d) ? score - 1
-                                                                                       : scoreOf(climb, plainOf, &plain);
+                                                                                      : scoreOf(climb, plainOf, &plain);
                 if (tried > score + 1e-9) {
                     score = tried;
                     improved = 1;

@@ -76,8 +76,8 @@ int chooseFor(Fill* fill, char cipher)
 
 } // namespace
 
-Cost fillOutside(const Puzzle* puzzle, const LetterModel* letters, const std::string& outside, Key* key,
-    uint32_t* guessed)
+Cost fillOutside(
+    const Puzzle* puzzle, const LetterModel* letters, const std::string& outside, Key* key, uint32_t* guessed)
 {
     *guessed = 0;
     if (letters == nullptr) {

@@ -161,9 +161,9 @@ void leaf(Search* search, const Key* key, Cost cost)
         int chosen = search->chosen[w];
         search->outside[w] = chosen == OUTSIDE;
         anyOutside = anyOutside || chosen == OUTSIDE;
-        solution.kinds[w] = chosen == OUTSIDE ? WORD_OUTSIDE
+        solution.kinds[w] = chosen == OUTSIDE                                               ? WORD_OUTSIDE
             : groupOf(search, puzzle->words[w]).fromModel[static_cast<size_t>(chosen)] != 0 ? WORD_MODEL
-                                                                                           : WORD_LISTED;
+                                                                                            : WORD_LISTED;
     }
     if (anyOutside) {
         solution.cost += fill(search, &solution.key, &solution.guessed);

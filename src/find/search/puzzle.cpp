@@ -70,8 +70,8 @@ int hasSelf(const Candidates* group, const char* word)
 
 // Sets the group's candidates: the words of n letters each end to end, and
 // their costs.
-void setScored(Candidates* group, const std::string& listWords, const std::vector<Cost>& costs,
-    const std::string& fromModel)
+void setScored(
+    Candidates* group, const std::string& listWords, const std::vector<Cost>& costs, const std::string& fromModel)
 {
     size_t n = static_cast<size_t>(group->n);
     size_t count = listWords.size() / n;
@@ -160,9 +160,10 @@ void puzzleSetInitials(Candidates* group, const LetterModel* letters)
 int puzzleHasCandidate(const Candidates* group, const std::string& word)
 {
     size_t n = word.size();
-    auto at = std::lower_bound(group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const std::string& w) {
-        return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w.data(), n) < 0;
-    });
+    auto at = std::lower_bound(
+        group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const std::string& w) {
+            return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w.data(), n) < 0;
+        });
     return at != group->byWord.end()
         && std::memcmp(group->plain.data() + static_cast<size_t>(*at) * n, word.data(), n) == 0;
 }

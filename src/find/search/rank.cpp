@@ -47,8 +47,8 @@ int32_t modelWord(const LanguageModel* model, const LetterModel* letters, const 
 
 } // namespace
 
-Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
-    const char* kinds)
+Cost rankText(
+    const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key, const char* kinds)
 {
     std::string spelled;
     int32_t before2 = LM_UNKNOWN;
