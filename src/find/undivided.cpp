@@ -28,19 +28,20 @@ struct Reading {
     ClimbedKey key;
 };
 
-// The key with plain letters a and b swapped, unless -k fixes either or the
-// swap gives a letter for itself under --no-self; its text in *plain.
+// The key with plain letters a and b swapped, unless -k gives either (to a
+// cipher letter of the text or not) or the swap gives a letter for itself
+// under --no-self; its text in *plain.
 int swapPlain(const RunOptions* options, const Key* key, char a, char b, Key* swapped, std::string* plain,
     const std::string& cipher)
 {
+    if ((options->known.taken >> (a - 'A') & 1u) != 0 || (options->known.taken >> (b - 'A') & 1u) != 0) {
+        return 0;
+    }
     *swapped = *key;
     for (int c = 0; c < 26; ++c) {
         char p = key->plainOf[c];
         if (p != a && p != b) {
             continue;
-        }
-        if (options->known.plainOf[c] != 0) {
-            return 0;
         }
         swapped->plainOf[c] = p == a ? b : a;
         if (options->noSelf && swapped->plainOf[c] == 'A' + c) {
