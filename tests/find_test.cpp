@@ -147,6 +147,27 @@ TEST_F(Find, SaysOnStandardErrorOnlyWhatTheUserMustKnowUnlessVerbose)
         "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n");
 }
 
+// With --prove the model weighs the words in the search: its order is
+// proven, and a text that the word counts alone rank far down comes first.
+TEST(FindProve, PutsTheModelsLikeliestTextFirstAndProvesIt)
+{
+    // A FULL BELLY MAKES A DULL BRAIN, each letter moved on by one: the
+    // counts put I FALL TELLS VIDEO I CALL THING and 49 more before it
+    if (access(ORVANE_LISTS_DIR "/5.wl", R_OK) != 0) {
+        GTEST_SKIP() << "no lists made of american-english";
+    }
+    std::string dir = makeScratch();
+    const char* cipher = "B GVMM CFMMZ NBLFT B EVMM CSBJO.";
+    RunResult ranked = runFind(dir, { "-d", ORVANE_LISTS_DIR, "-n", "1", "-v", "--solve", cipher });
+    EXPECT_EQ(ranked.out, "I FALL TELLS VIDEO I CALL THING.\n");
+    EXPECT_NE(ranked.err.find("the order is not proven"), std::string::npos) << ranked.err;
+    RunResult proven = runFind(dir, { "-d", ORVANE_LISTS_DIR, "-n", "1", "-v", "--prove", "--solve", cipher });
+    EXPECT_EQ(proven.out, "A FULL BELLY MAKES A DULL BRAIN.\n");
+    EXPECT_EQ(proven.err, "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n");
+    EXPECT_EQ(proven.status, 0);
+    removeScratch(dir);
+}
+
 TEST_F(Find, SolvesEachLineOnItsOwnWithLines)
 {
     // each puzzle's solutions and an empty line; a blank line has none; a
@@ -412,8 +433,8 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     const std::string tryHelp = "Try 'orvane-find --help' for more information.\n";
     const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                               "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
-                              "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [-v]\n"
-                              "                   --solve [TEXT...]\n"
+                              "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [--prove]\n"
+                              "                   [-v] --solve [TEXT...]\n"
                               "       orvane-find ... --solve --lines\n";
     makeEntries(dir, { { "bad", "<dir>" }, { "empty", "<dir>" }, { "bad.txt", "the 3\nthe\n" }, { "none.txt", "\n" } });
     writeFile(dir + "/bad/4.wl", "4-1221\nDEED\n4-12 34\nNOON\n");

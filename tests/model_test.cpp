@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -122,6 +124,82 @@ TEST(ModelData, ADamagedModelIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(lmLoadData(&model, "test", c.data.data(), c.data.size()));
+    }
+}
+
+// The least a word costs after any words of two sets is never more than
+// it costs after any two of them, whatever n-grams and backoffs (those that
+// raise a cost and those that lower it) the model has; in batches past 64.
+TEST(ModelLeast, NeverExceedsACostAfterWordsOfTheSets)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto between = [&random](int from, int to) {
+            return Cost { 100 } * (from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1)));
+        };
+        std::vector<std::string> words = { "<s>", "</s>" };
+        for (char c = 'A'; c <= 'L'; ++c) {
+            words.push_back(std::string(2, c));
+        }
+        std::vector<TestGram> grams;
+        for (const std::string& a : words) {
+            grams.push_back({ { a }, between(10, 90), between(-20, 10) });
+        }
+        for (const std::string& a : words) {
+            for (const std::string& b : words) {
+                if (a == "</s>" || b == "<s>" || random() % 2 != 0) {
+                    continue;
+                }
+                grams.push_back({ { a, b }, between(1, 90), between(-20, 10) });
+                for (const std::string& c : words) {
+                    if (c != "<s>" && b != "</s>" && random() % 3 == 0) {
+                        grams.push_back({ { a, b, c }, between(1, 90) });
+                    }
+                }
+            }
+        }
+        std::string data = modelData(grams);
+        LanguageModel model;
+        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
+        auto randomSet = [&random, &model]() {
+            LmSet set;
+            for (int32_t w = 0; w < static_cast<int32_t>(model.words); ++w) {
+                if (random() % 4 == 0) {
+                    set.words.push_back(w);
+                }
+            }
+            if (set.words.empty() || random() % 3 == 0) {
+                set.words.push_back(LM_UNKNOWN);
+            }
+            return set;
+        };
+        constexpr size_t ITEMS = 70;
+        std::vector<LmSet> ones(ITEMS);
+        std::vector<LmSet> twos(ITEMS);
+        std::vector<std::vector<int32_t>> owned(ITEMS);
+        std::vector<std::vector<Cost>> least(ITEMS);
+        std::vector<LmBound> bounds;
+        for (size_t j = 0; j < ITEMS; ++j) {
+            ones[j] = randomSet();
+            twos[j] = randomSet();
+            owned[j] = randomSet().words;
+            least[j].resize(owned[j].size());
+            bounds.push_back({ owned[j].data(), owned[j].size(), &ones[j], &twos[j], least[j].data() });
+        }
+        LmLeastWork work;
+        lmLeast(&model, bounds.data(), bounds.size(), &work);
+        for (size_t j = 0; j < ITEMS; ++j) {
+            for (size_t i = 0; i < owned[j].size(); ++i) {
+                Cost best = INT64_MAX;
+                for (int32_t v : ones[j].words) {
+                    for (int32_t u : twos[j].words) {
+                        best = std::min(best, lmCost(&model, owned[j][i], v, u));
+                    }
+                }
+                EXPECT_LE(least[j][i], best) << "item " << j << ", word " << owned[j][i];
+            }
+        }
     }
 }
 

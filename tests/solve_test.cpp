@@ -1,3 +1,4 @@
+#include "context.h"
 #include "fill.h"
 #include "frequencies.h"
 #include "letters.h"
@@ -100,12 +101,12 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict, const Lette
 }
 
 std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result, double seconds = 100,
-    const LanguageModel* model = nullptr, const LetterModel* letters = nullptr)
+    const LanguageModel* model = nullptr, const LetterModel* letters = nullptr, const Context* context = nullptr)
 {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, seconds, strict, out, model, letters };
+    SolveOptions options = { limit, seconds, strict, out, model, letters, context };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);
@@ -246,14 +247,14 @@ std::string randomModel(unsigned seed, const Puzzle& puzzle)
     std::vector<TestGram> grams;
     std::vector<std::string> list(words.begin(), words.end());
     for (const std::string& word : list) {
-        grams.push_back({ { word }, hundreds(10, 90), -hundreds(0, 20) });
+        grams.push_back({ { word }, hundreds(10, 90), hundreds(-20, 10) });
     }
     for (const std::string& a : list) {
         for (const std::string& b : list) {
             if (a == "</s>" || b == "<s>" || random() % 3 != 0) {
                 continue;
             }
-            grams.push_back({ { a, b }, hundreds(1, 90), -hundreds(0, 20) });
+            grams.push_back({ { a, b }, hundreds(1, 90), hundreds(-20, 10) });
             const std::string& c = list[random() % list.size()];
             if (b != "</s>" && c != "<s>" && random() % 2 == 0) {
                 grams.push_back({ { a, b, c }, hundreds(1, 90) });
@@ -292,6 +293,46 @@ TEST(Solve, WithAModelGivesEverySolutionInTheModelsOrder)
         if (all.size() > 2 && all.size() <= static_cast<size_t>(RANK_COUNT)) {
             std::string firstTwo = all[0].line + "\n" + all[1].line + "\n";
             EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model, letters), firstTwo);
+            EXPECT_EQ(result.more, 1);
+            EXPECT_EQ(result.proven, 2);
+        }
+    }
+}
+
+// In context the search counts each word's least after any words its
+// neighbours may be, and the rest once they are placed: the same solutions
+// come in the same order, proven, with no cap on how many the model sees.
+TEST(Solve, WithTheModelInTheSearchGivesEverySolutionInItsOrderProven)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Puzzle puzzle;
+        FrequencyTable table;
+        LetterModel letterModel;
+        randomPuzzle(seed, &puzzle, &table, &letterModel);
+        const LetterModel* letters = seed % 2 == 1 ? &letterModel : nullptr;
+        std::string data = randomModel(seed, puzzle);
+        LanguageModel model;
+        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
+        std::vector<Ranked> all = modelSolutions(puzzle, 0, letters);
+        for (Ranked& solution : all) {
+            solution.cost = rankText(&model, letters, &puzzle.text, &solution.key, solution.outside.data());
+        }
+        std::sort(all.begin(), all.end());
+        std::string expected;
+        for (const Ranked& solution : all) {
+            expected += solution.line + "\n";
+        }
+        Context context;
+        contextStart(&context, &puzzle, &model);
+        SolveResult result;
+        EXPECT_EQ(solveToText(puzzle, 100000, 0, &result, 100, &model, letters, &context), expected)
+            << puzzle.text.shown;
+        EXPECT_EQ(result.proven, static_cast<long>(all.size()));
+        EXPECT_EQ(result.ranked, 0);
+        if (all.size() > 2) {
+            std::string firstTwo = all[0].line + "\n" + all[1].line + "\n";
+            EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model, letters, &context), firstTwo);
             EXPECT_EQ(result.more, 1);
             EXPECT_EQ(result.proven, 2);
         }

@@ -60,7 +60,7 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
 EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf, int undivided)
 {
     lastResult = {};
-    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided };
+    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, 0 };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;

@@ -31,8 +31,8 @@ struct Options {
 
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                           "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
-                          "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [-v]\n"
-                          "                   --solve [TEXT...]\n"
+                          "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [--prove]\n"
+                          "                   [-v] --solve [TEXT...]\n"
                           "       orvane-find ... --solve --lines\n";
 
 void printHelp()
@@ -65,6 +65,9 @@ void printHelp()
                 "      --undivided    the letters run together (or in groups of five): read\n"
                 "                     them as one run, solve by letter statistics and split\n"
                 "                     the plain text into words\n"
+                "      --prove        weigh the words in context inside the search, so that the\n"
+                "                     solutions come in the model's order, proven; slower, and\n"
+                "                     it may find a likelier text than the model orders\n"
                 "  -v, --verbose      say on standard error too whether there are more\n"
                 "                     solutions and whether their order is proven\n"
                 "      --help         print this help and exit\n"
@@ -72,7 +75,8 @@ void printHelp()
                 "      --             end the options: a WORD or TEXT after it may start with '-'\n\n"
                 "Solutions come likeliest first, ties in byte order. The search finds the\n"
                 "likeliest by the built-in SUBTLEX-US word counts; the built-in trigram model\n"
-                "of US English (CMU Sphinx) then orders its best %ld by their words in context.\n"
+                "of US English (CMU Sphinx) then orders its best %ld by their words in context\n"
+                "(with --prove, the model weighs them in the search itself).\n"
                 "With -f the counts alone rank, with -m that model alone. Each solution is the\n"
                 "text with its letters deciphered, its punctuation kept; words are split at\n"
                 "hyphens and dashes for solving.\n\n"
@@ -116,6 +120,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         OPTION_NO_SELF,
         OPTION_LINES,
         OPTION_UNDIVIDED,
+        OPTION_PROVE,
         OPTION_HELP,
         OPTION_VERSION
     };
@@ -131,6 +136,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         { "no-self", no_argument, nullptr, OPTION_NO_SELF },
         { "lines", no_argument, nullptr, OPTION_LINES },
         { "undivided", no_argument, nullptr, OPTION_UNDIVIDED },
+        { "prove", no_argument, nullptr, OPTION_PROVE },
         { "verbose", no_argument, nullptr, 'v' },
         { "help", no_argument, nullptr, OPTION_HELP },
         { "version", no_argument, nullptr, OPTION_VERSION },
@@ -145,6 +151,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->run.seconds = DEFAULT_SECONDS;
     options->run.strict = 0;
     options->run.noSelf = 0;
+    options->run.prove = 0;
     options->run.verbose = 0;
     options->run.where = nullptr;
     options->run.undivided = 0;
@@ -215,6 +222,10 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
         case OPTION_UNDIVIDED:
             options->run.undivided = 1;
             solvingOption = "--undivided reads the text";
+            break;
+        case OPTION_PROVE:
+            options->run.prove = 1;
+            solvingOption = "--prove orders the solutions";
             break;
         case OPTION_LINES:
             options->lines = 1;

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "arpa.h"
+#include "context.h"
 #include "frequencies.h"
 #include "letters.h"
 #include "lists.h"
@@ -359,8 +360,15 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         return FIND_ERROR;
     }
     setInitials(&puzzle, &letters);
-    SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout,
-        options->frequencies == nullptr ? &model : nullptr, &letters };
+    // with --prove the model weighs the words in the search, where their
+    // candidates in context fit in memory; else it orders the search's best
+    Context context;
+    int inContext = options->prove && wordModel != nullptr && contextFits(&puzzle);
+    if (inContext) {
+        contextStart(&context, &puzzle, wordModel);
+    }
+    SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
+        inContext ? &context : nullptr };
     puzzleSolve(&puzzle, &solveOptions, result);
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer

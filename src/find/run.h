@@ -33,6 +33,7 @@ struct RunOptions {
     int verbose; // say too whether there are more and whether the order is proven
     const char* where; // after the program's name in each message, as "line 3: "; null: nothing
     int undivided; // the letters run together: no word divisions
+    int prove; // the word model inside the search: its order proven
 };
 
 // Solves the text made of count pieces (as the words of a command line,

@@ -13,8 +13,8 @@ namespace {
 // outside would otherwise outnumber the solutions worth showing.
 constexpr size_t OUTSIDE_BASE = 2;
 constexpr size_t OUTSIDE_PER_WORDS = 20;
-constexpr int OPEN = -1;
-constexpr int OUTSIDE = -2;
+constexpr int OPEN = CHOSEN_OPEN;
+constexpr int OUTSIDE = CHOSEN_OUTSIDE;
 // Fills kept for the leaves of later passes: a fill depends only on the
 // outside words' letters and the free ones, and passes find a leaf again.
 constexpr size_t MOST_FILLS = 1 << 16;
@@ -43,7 +43,7 @@ Cost outsideOf(const Search* search, const CipherWord& word)
 // it outside.
 Cost leastOf(const Search* search, const CipherWord& word, Span span)
 {
-    Cost least = span.count > 0 ? groupOf(search, word).costs[span.first] * word.occurrences : NO_COST;
+    Cost least = span.count > 0 ? groupOf(search, word).costs[span.first] * word.times : NO_COST;
     return std::min(least, outsideOf(search, word));
 }
 
@@ -52,7 +52,7 @@ Cost leastOf(const Search* search, const CipherWord& word, Span span)
 Cost mostOf(const Search* search, const CipherWord& word, Span span, Cost slack)
 {
     Cost least = leastOf(search, word, span);
-    return least >= NO_COST || slack >= NO_COST ? NO_COST : (least + slack) / word.occurrences;
+    return least >= NO_COST || slack >= NO_COST ? NO_COST : (least + slack) / word.times;
 }
 
 // The candidates of from that fit key and cost at most most, as
@@ -209,8 +209,7 @@ size_t affordable(const Search* search, const CipherWord& word, Span span, Cost 
     }
     const std::vector<Cost>& costs = groupOf(search, word).costs;
     auto first = costs.begin() + static_cast<std::ptrdiff_t>(span.first);
-    size_t cheap
-        = static_cast<size_t>(std::upper_bound(first, costs.end(), (least + slack) / word.occurrences) - first);
+    size_t cheap = static_cast<size_t>(std::upper_bound(first, costs.end(), (least + slack) / word.times) - first);
     return std::min(span.count, cheap);
 }
 
@@ -225,6 +224,16 @@ int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, 
     Key chosenKey = *key;
     keyAssign(&chosenKey, word.distinct.data(), group.shapes.data() + candidate * k, static_cast<int>(k));
     search->chosen[best] = static_cast<int>(candidate);
+    if (search->options->context != nullptr) {
+        // the words it completes in context
+        Cost added = contextAdded(search->options->context, search->chosen, best);
+        if (added > slack) {
+            leave(search, passLimit(search) - slack + added);
+            return 1;
+        }
+        cost += added;
+        slack -= added;
+    }
     size_t mark = search->trail.size();
     size_t top = search->sets.top;
     int dead = 0;
@@ -327,7 +336,7 @@ int descend(Search* search, const Key* key, Cost cost)
     // the options cheapest first: the candidates, and the outside among them
     size_t at = span.count > 0 ? span.first : span.limit;
     while (goOn && (at < span.limit || outside < NO_COST)) {
-        Cost option = at < span.limit ? group.costs[at] * word.occurrences : NO_COST;
+        Cost option = at < span.limit ? group.costs[at] * word.times : NO_COST;
         int takeOutside = outside <= option;
         option = takeOutside ? outside : option;
         limit = passLimit(search);
@@ -338,8 +347,15 @@ int descend(Search* search, const Key* key, Cost cost)
         if (takeOutside) {
             outside = NO_COST;
             search->chosen[chosen] = OUTSIDE;
+            Cost added = search->options->context != nullptr
+                ? contextAdded(search->options->context, search->chosen, chosen)
+                : 0;
+            if (cost + option + rest + added > limit) {
+                leave(search, cost + option + rest + added);
+                continue;
+            }
             --search->outsideLeft;
-            goOn = spellsCandidate(search, chosen, key) || descend(search, key, cost + option);
+            goOn = spellsCandidate(search, chosen, key) || descend(search, key, cost + option + added);
             ++search->outsideLeft;
             continue;
         }
@@ -377,7 +393,7 @@ void runPass(Search* search, Cost bound, size_t capacity, int firstOnly)
     search->chosen.assign(search->puzzle->words.size(), OPEN);
     search->leasts.assign(search->puzzle->words.size(), 0);
     search->outsideLeft = search->options->strict ? 0 : puzzleOutsideLimit(search->puzzle);
-    descend(search, &search->puzzle->known, 0);
+    descend(search, &search->puzzle->known, search->options->context != nullptr ? search->options->context->base : 0);
     std::sort_heap(search->found.begin(), search->found.end(), before);
 }
 

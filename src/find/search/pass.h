@@ -1,6 +1,7 @@
 #pragma once
 
 #include "candidates.h"
+#include "context.h"
 #include "solve.h"
 
 #include <chrono>

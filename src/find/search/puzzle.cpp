@@ -16,6 +16,7 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
         auto known = seen.find(name);
         if (known != seen.end()) {
             ++puzzle->words[known->second].occurrences;
+            ++puzzle->words[known->second].times;
             puzzle->wordOf.push_back(static_cast<int>(known->second));
             continue;
         }
@@ -33,6 +34,7 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table)
             }
         }
         word.occurrences = 1;
+        word.times = 1;
         int n = static_cast<int>(word.letters.size());
         word.outside = scoreOutside(table, n);
         char pattern[PATTERN_SIZE];
@@ -69,22 +71,22 @@ int hasSelf(const Candidates* group, const char* word)
 }
 
 // Sets the group's candidates: the words of n letters each end to end, and
-// their costs.
-void setScored(
-    Candidates* group, const std::string& listWords, const std::vector<Cost>& costs, const std::string& fromModel)
+// their costs; *order, when given, is each candidate's number in listWords.
+void setScored(Candidates* group, const std::string& listWords, const std::vector<Cost>& costs,
+    const std::string& fromModel, std::vector<int>* order = nullptr)
 {
     size_t n = static_cast<size_t>(group->n);
     size_t count = listWords.size() / n;
-    std::vector<int> order(count);
+    std::vector<int> sorted(count);
     for (size_t i = 0; i < count; ++i) {
-        order[i] = static_cast<int>(i);
+        sorted[i] = static_cast<int>(i);
     }
     auto inBytes = [&listWords, n](int a, int b) {
         return std::memcmp(
                    listWords.data() + static_cast<size_t>(a) * n, listWords.data() + static_cast<size_t>(b) * n, n)
             < 0;
     };
-    std::stable_sort(order.begin(), order.end(), [&costs, &inBytes](int a, int b) {
+    std::stable_sort(sorted.begin(), sorted.end(), [&costs, &inBytes](int a, int b) {
         Cost ca = costs[static_cast<size_t>(a)];
         Cost cb = costs[static_cast<size_t>(b)];
         return ca < cb || (ca == cb && inBytes(a, b));
@@ -97,7 +99,7 @@ void setScored(
             places.push_back(i);
         }
     }
-    for (int from : order) {
+    for (int from : sorted) {
         const char* plain = listWords.data() + static_cast<size_t>(from) * n;
         group->plain.append(plain, n);
         uint32_t mask = 0;
@@ -108,6 +110,9 @@ void setScored(
         group->masks.push_back(mask);
         group->costs.push_back(costs[static_cast<size_t>(from)]);
         group->fromModel += fromModel[static_cast<size_t>(from)];
+    }
+    if (order != nullptr) {
+        *order = sorted;
     }
     group->byWord.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -155,6 +160,48 @@ void puzzleSetInitials(Candidates* group, const LetterModel* letters)
         }
     }
     setScored(group, letterWords, costs, std::string(costs.size(), 0));
+}
+
+void puzzleRescore(Candidates* group, const std::vector<Cost>& costs, std::vector<int>* order)
+{
+    // ties in byte order, as setScored has them
+    size_t count = group->costs.size();
+    std::vector<int> inBytes(count);
+    for (size_t i = 0; i < count; ++i) {
+        inBytes[static_cast<size_t>(group->byWord[i])] = static_cast<int>(i);
+    }
+    order->resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        (*order)[i] = static_cast<int>(i);
+    }
+    std::sort(order->begin(), order->end(), [&costs, &inBytes](int a, int b) {
+        Cost ca = costs[static_cast<size_t>(a)];
+        Cost cb = costs[static_cast<size_t>(b)];
+        return ca < cb || (ca == cb && inBytes[static_cast<size_t>(a)] < inBytes[static_cast<size_t>(b)]);
+    });
+    Candidates old = std::move(*group);
+    size_t n = static_cast<size_t>(old.n);
+    size_t places = count > 0 ? old.shapes.size() / count : 0;
+    group->n = old.n;
+    group->suffix = old.suffix;
+    group->initial = old.initial;
+    group->cipher = std::move(old.cipher);
+    group->pattern = std::move(old.pattern);
+    group->plain.clear();
+    group->shapes.clear();
+    group->masks.clear();
+    group->costs.clear();
+    group->fromModel.clear();
+    group->byWord.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        size_t from = static_cast<size_t>((*order)[i]);
+        group->plain.append(old.plain, from * n, n);
+        group->shapes.append(old.shapes, from * places, places);
+        group->masks.push_back(old.masks[from]);
+        group->costs.push_back(costs[from]);
+        group->fromModel += old.fromModel[from];
+        group->byWord[static_cast<size_t>(inBytes[from])] = static_cast<int>(i);
+    }
 }
 
 int puzzleHasCandidate(const Candidates* group, const std::string& word)

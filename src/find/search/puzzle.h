@@ -36,6 +36,8 @@ struct CipherWord {
     int initial; // as TextWord's: never outside the lists
     int group; // its Candidates in the puzzle
     int occurrences; // in the text; each costs the solution its word's cost
+    int times; // how many times a candidate's cost counts: occurrences, or
+               // 1 where its group is its own and the costs are for them all
     Cost outside; // the least that leaving it outside the lists costs, per
                   // occurrence: its spelling may add to it (outsidePremium)
 };
@@ -67,6 +69,10 @@ void puzzleSetCandidates(
 // How much dearer a word of the model that no list holds is than a list
 // word, in the search and in the model's ranking.
 constexpr Cost MODEL_WORD_COST = 2 * COST_SCALE;
+
+// Gives the group's candidates new costs, by candidate, and orders them
+// again cheapest first; (*order)[k] is the old number of candidate k.
+void puzzleRescore(Candidates* group, const std::vector<Cost>& costs, std::vector<int>* order);
 
 // Whether the group holds the word, of its n letters.
 int puzzleHasCandidate(const Candidates* group, const std::string& word);

@@ -24,28 +24,35 @@ int32_t modelWord(const LanguageModel* model, const LetterModel* letters, const 
         *extra = outsidePremium(letters, spelled->data(), static_cast<int>(n));
         return LM_UNKNOWN;
     }
-    if (word.suffix > 0) {
-        spelled->insert(n - static_cast<size_t>(word.suffix), 1, '\'');
+    return rankWord(model, spelled, word.suffix, extra);
+}
+
+} // namespace
+
+int32_t rankWord(const LanguageModel* model, std::string* spelled, int suffix, Cost* extra)
+{
+    *extra = 0;
+    size_t n = spelled->size();
+    if (suffix > 0) {
+        spelled->insert(n - static_cast<size_t>(suffix), 1, '\'');
     }
     int32_t found = lmWord(model, spelled->data(), spelled->size());
-    if (found == LM_UNKNOWN && word.suffix > 0 && !model->apostrophes) {
+    if (found == LM_UNKNOWN && suffix > 0 && !model->apostrophes) {
         // a model of words without apostrophes spells DON'T as DONT
         std::string plain = *spelled;
-        plain.erase(n - static_cast<size_t>(word.suffix), 1);
+        plain.erase(n - static_cast<size_t>(suffix), 1);
         found = lmWord(model, plain.data(), plain.size());
         if (found != LM_UNKNOWN) {
             return found;
         }
     }
-    if (found == LM_UNKNOWN && word.suffix == 1 && n > 1 && spelled->back() == 'S') {
+    if (found == LM_UNKNOWN && suffix == 1 && n > 1 && spelled->back() == 'S') {
         // a possessive: any noun has one, and few are counted
         found = lmWord(model, spelled->data(), spelled->size() - 2);
         *extra = found == LM_UNKNOWN ? 0 : POSSESSIVE_COST;
     }
     return found;
 }
-
-} // namespace
 
 Cost rankText(
     const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key, const char* kinds)

@@ -4,6 +4,8 @@
 #include "model.h"
 #include "text.h"
 
+#include <string>
+
 struct LetterModel;
 
 // Whole solutions as a language model sees them.
@@ -23,6 +25,11 @@ struct LetterModel;
 // model.
 Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
     const char* kinds = nullptr);
+
+// The model's number of a list word, plain letters and its cipher word's
+// suffix, as rankText spells it, and the cost it adds to the word's own
+// (*extra); LM_UNKNOWN where the model lacks it. spelled is changed.
+int32_t rankWord(const LanguageModel* model, std::string* spelled, int suffix, Cost* extra);
 
 // What a solution makes of a word, in rankText's kinds.
 constexpr char WORD_LISTED = 0;

@@ -47,9 +47,15 @@ void writeLine(const Search* search, const std::string& line, SolveResult* resul
     }
 }
 
+// Whether the model orders the search's first solutions once it ends.
+int ranksAfter(const SolveOptions* options)
+{
+    return options->model != nullptr && options->context == nullptr;
+}
+
 void print(Search* search, const Solution& solution, SolveResult* result)
 {
-    if (search->options->model != nullptr) {
+    if (ranksAfter(search->options)) {
         search->collected.push_back(solution);
     } else {
         writeLine(search, solution.line, result);
@@ -157,12 +163,12 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     Search search;
     startSearch(&search, puzzle, options);
     SolveOptions searching = *options;
-    if (options->model != nullptr) {
+    if (ranksAfter(options)) {
         searching.limit = std::max(options->limit, RANK_COUNT);
         search.options = &searching;
     }
     searchSolutions(&search, &searching, result);
-    if (options->model != nullptr) {
+    if (ranksAfter(options)) {
         search.options = options;
         printRanked(&search, options->limit, result);
     }

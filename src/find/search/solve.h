@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+struct Context;
 struct LetterModel;
 
 struct SolveOptions {
@@ -19,6 +20,10 @@ struct SolveOptions {
     // when not null, spells the words outside the lists (fillOutside) and
     // weighs their spelling (outsidePremium)
     const LetterModel* letters;
+    // when not null, the model weighs the words in the search itself
+    // (context.h): the solutions come in its order, proven, and model
+    // orders nothing after the search
+    const Context* context;
 };
 
 // How many of the search's best the model orders.

@@ -1,0 +1,223 @@
+#include "context.h"
+
+#include "rank.h"
+#include "score.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The model's word where a cipher word stands before another: a candidate,
+// or LM_UNKNOWN, as rankText takes it.
+struct Slot {
+    int word; // -1: fixed
+    int32_t fixed;
+};
+
+// What the word before may be: the model's numbers of its candidates, and
+// LM_UNKNOWN for a word left outside or one the model lacks.
+void setOf(const Context* context, Slot slot, LmSet* set)
+{
+    set->words.clear();
+    if (slot.word < 0) {
+        set->words.push_back(slot.fixed);
+        return;
+    }
+    set->words = context->ids[static_cast<size_t>(slot.word)];
+    set->words.push_back(LM_UNKNOWN);
+    std::sort(set->words.begin(), set->words.end());
+    set->words.erase(std::unique(set->words.begin(), set->words.end()), set->words.end());
+}
+
+// The items of the text, as rankText walks it.
+void makeItems(Context* context, const Puzzle* puzzle)
+{
+    const LanguageModel* model = context->model;
+    Slot before1 = { -1, model->start };
+    Slot before2 = { -1, LM_UNKNOWN };
+    auto add = [context, &before1, &before2](int owner) {
+        context->items.push_back({ owner, { before1.word, before2.word }, { before1.fixed, before2.fixed }, {} });
+    };
+    const std::vector<TextWord>& words = puzzle->text.words;
+    for (size_t i = 0; i < words.size(); ++i) {
+        int w = puzzle->wordOf[i];
+        if (words[i].initial) {
+            before2 = before1;
+            before1 = { -1, LM_UNKNOWN };
+            continue;
+        }
+        add(w);
+        before2 = before1;
+        before1 = { w, LM_UNKNOWN };
+        if (words[i].endsSentence && i + 1 < words.size()) {
+            add(-1);
+            before1 = { -1, model->start };
+            before2 = { -1, LM_UNKNOWN };
+        }
+    }
+    add(-1);
+    context->itemsOf.assign(puzzle->words.size(), {});
+    for (size_t j = 0; j < context->items.size(); ++j) {
+        const ContextItem& item = context->items[j];
+        for (int w : { item.owner, item.before[0], item.before[1] }) {
+            std::vector<size_t>& of = context->itemsOf[static_cast<size_t>(w < 0 ? 0 : w)];
+            if (w >= 0 && (of.empty() || of.back() != j)) {
+                of.push_back(j);
+            }
+        }
+    }
+}
+
+// Gives each cipher word a group of its own, as their costs will differ.
+void ownGroups(Puzzle* puzzle)
+{
+    std::vector<char> taken(puzzle->groups.size(), 0);
+    for (CipherWord& word : puzzle->words) {
+        size_t g = static_cast<size_t>(word.group);
+        if (taken[g]) {
+            word.group = static_cast<int>(puzzle->groups.size());
+            Candidates copy = puzzle->groups[g];
+            puzzle->groups.push_back(std::move(copy));
+        } else {
+            taken[g] = 1;
+        }
+    }
+}
+
+int32_t endOf(const Context* context, const std::vector<int>& chosen, int word, int32_t fixed)
+{
+    if (word < 0) {
+        return fixed;
+    }
+    int candidate = chosen[static_cast<size_t>(word)];
+    return candidate == CHOSEN_OUTSIDE ? LM_UNKNOWN
+                                       : context->ids[static_cast<size_t>(word)][static_cast<size_t>(candidate)];
+}
+
+} // namespace
+
+int contextFits(const Puzzle* puzzle)
+{
+    size_t bytes = 0;
+    for (size_t i = 0; i < puzzle->text.words.size(); ++i) {
+        const CipherWord& word = puzzle->words[static_cast<size_t>(puzzle->wordOf[i])];
+        bytes += (puzzle->groups[static_cast<size_t>(word.group)].costs.size() + 1) * sizeof(Cost) * 2;
+    }
+    return bytes <= CONTEXT_BYTES;
+}
+
+void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
+{
+    context->model = model;
+    context->items.clear();
+    context->base = 0;
+    ownGroups(puzzle);
+    // each candidate's model number and the extras of its spelling
+    size_t count = puzzle->words.size();
+    context->ids.assign(count, {});
+    std::vector<std::vector<Cost>> costs(count);
+    std::string spelled;
+    for (size_t w = 0; w < count; ++w) {
+        CipherWord& word = puzzle->words[w];
+        const Candidates& group = puzzle->groups[static_cast<size_t>(word.group)];
+        size_t n = static_cast<size_t>(group.n);
+        size_t candidates = group.costs.size();
+        if (word.initial) {
+            context->ids[w].assign(candidates, LM_UNKNOWN);
+            costs[w] = group.costs;
+            for (Cost& cost : costs[w]) {
+                cost *= word.occurrences;
+            }
+            continue;
+        }
+        word.outside = model->unknown + outsideFloor(group.n);
+        for (size_t k = 0; k < candidates; ++k) {
+            spelled.assign(group.plain, k * n, n);
+            Cost extra = 0;
+            context->ids[w].push_back(rankWord(model, &spelled, group.suffix, &extra));
+            costs[w].push_back((extra + (group.fromModel[k] != 0 ? MODEL_WORD_COST : 0)) * word.occurrences);
+        }
+    }
+    makeItems(context, puzzle);
+    // the sets of what the words before may be, by cipher word; then each
+    // item's least
+    size_t itemCount = context->items.size();
+    std::vector<LmSet> sets(count + 3);
+    for (size_t w = 0; w < count; ++w) {
+        setOf(context, { static_cast<int>(w), 0 }, &sets[w]);
+    }
+    setOf(context, { -1, model->start }, &sets[count]);
+    setOf(context, { -1, LM_UNKNOWN }, &sets[count + 1]);
+    auto setFor = [&sets, count, model](int word, int32_t fixed) {
+        return word >= 0 ? &sets[static_cast<size_t>(word)] : &sets[fixed == model->start ? count : count + 1];
+    };
+    std::vector<LmBound> bounds;
+    for (ContextItem& item : context->items) {
+        const std::vector<int32_t>* ids = item.owner >= 0 ? &context->ids[static_cast<size_t>(item.owner)] : nullptr;
+        item.least.resize(ids != nullptr ? ids->size() : 1);
+        bounds.push_back({ ids != nullptr ? ids->data() : &model->end, item.least.size(),
+            setFor(item.before[0], item.fixed[0]), setFor(item.before[1], item.fixed[1]), item.least.data() });
+    }
+    LmLeastWork work;
+    lmLeast(model, bounds.data(), bounds.size(), &work);
+    for (size_t j = 0; j < itemCount; ++j) {
+        const ContextItem& item = context->items[j];
+        if (item.owner < 0) {
+            context->base += item.least[0];
+            continue;
+        }
+        std::vector<Cost>& owned = costs[static_cast<size_t>(item.owner)];
+        for (size_t k = 0; k < item.least.size(); ++k) {
+            owned[k] += item.least[k];
+        }
+    }
+    // cheapest first, each word's items and numbers in the new order
+    std::vector<int> order;
+    for (size_t w = 0; w < count; ++w) {
+        CipherWord& word = puzzle->words[w];
+        puzzleRescore(&puzzle->groups[static_cast<size_t>(word.group)], costs[w], &order);
+        word.times = 1;
+        std::vector<int32_t> ids = context->ids[w];
+        for (size_t k = 0; k < order.size(); ++k) {
+            context->ids[w][k] = ids[static_cast<size_t>(order[k])];
+        }
+        for (size_t j : context->itemsOf[w]) {
+            ContextItem& item = context->items[j];
+            if (item.owner == static_cast<int>(w)) {
+                std::vector<Cost> least = item.least;
+                for (size_t k = 0; k < order.size(); ++k) {
+                    item.least[k] = least[static_cast<size_t>(order[k])];
+                }
+            }
+        }
+    }
+}
+
+Cost contextAdded(const Context* context, const std::vector<int>& chosen, size_t w)
+{
+    Cost added = 0;
+    for (size_t j : context->itemsOf[w]) {
+        const ContextItem& item = context->items[j];
+        int open = 0;
+        for (int word : { item.owner, item.before[0], item.before[1] }) {
+            open = open || (word >= 0 && chosen[static_cast<size_t>(word)] == CHOSEN_OPEN);
+        }
+        if (open) {
+            continue;
+        }
+        int32_t before1 = endOf(context, chosen, item.before[0], item.fixed[0]);
+        int32_t before2 = endOf(context, chosen, item.before[1], item.fixed[1]);
+        if (item.owner < 0) {
+            added += lmCost(context->model, context->model->end, before1, before2) - item.least[0];
+            continue;
+        }
+        int candidate = chosen[static_cast<size_t>(item.owner)];
+        if (candidate == CHOSEN_OUTSIDE) {
+            continue; // the model's unknown word, whatever the words before
+        }
+        int32_t id = context->ids[static_cast<size_t>(item.owner)][static_cast<size_t>(candidate)];
+        added += lmCost(context->model, id, before1, before2) - item.least[static_cast<size_t>(candidate)];
+    }
+    return added;
+}
