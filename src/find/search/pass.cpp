@@ -4,6 +4,7 @@
 #include "rank.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -260,8 +261,13 @@ int tryCandidate(Search* search, size_t best, size_t candidate, const Key* key, 
 // returns 0 once the search is to stop.
 int descend(Search* search, const Key* key, Cost cost)
 {
-    if ((++search->nodes & 255) == 0 && std::chrono::steady_clock::now() >= search->deadline) {
-        search->stopped = 1;
+    if ((++search->nodes & 255) == 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= search->deadline) {
+            search->stopped = 1;
+        } else if (now >= search->enough && search->kept + search->found.size() >= search->enoughCount) {
+            search->stopped = STOPPED_ENOUGH;
+        }
     }
     if (search->stopped != 0 || search->done) {
         return 0;
@@ -414,7 +420,10 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     }
     search->rootTop = search->sets.top;
     search->anyPrinted = 0;
+    search->kept = 0;
     search->nodes = 0;
+    search->enough = std::chrono::steady_clock::time_point::max();
+    search->enoughCount = SIZE_MAX;
     auto bound = std::chrono::duration<double>(options->seconds);
     search->deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(bound);
 }

@@ -60,7 +60,12 @@ struct Search {
     int anyPrinted;
     long nodes;
     std::chrono::steady_clock::time_point deadline;
-    int stopped; // 1 by the time bound, 2 by the memory bound
+    int stopped; // 1 by the time bound, 2 by the memory bound, or STOPPED_ENOUGH
+    // past this time a search that has enoughCount solutions, with those
+    // kept before the pass, may stop: the model orders what it has
+    std::chrono::steady_clock::time_point enough;
+    size_t enoughCount;
+    size_t kept; // solutions kept from the passes before
     size_t outsideLeft; // words that may still be left outside the lists
     std::string spelled;
     std::vector<Solution> collected; // for the model to order, when there is one
@@ -68,6 +73,8 @@ struct Search {
     std::string fillName;
     std::unordered_map<std::string, FillMemo> fills;
 };
+
+constexpr int STOPPED_ENOUGH = 3;
 
 // Solutions in the order they are printed: cheapest first, ties in byte
 // order of their lines.

@@ -62,6 +62,7 @@ void print(Search* search, const Solution& solution, SolveResult* result)
     }
     search->last = solution;
     search->anyPrinted = 1;
+    ++search->kept;
     ++result->printed;
 }
 
@@ -94,6 +95,12 @@ void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveRes
         size_t shown = std::min(search.found.size(), wanted);
         for (size_t i = 0; i < shown; ++i) {
             print(&search, search.found[i], result);
+        }
+        if (search.stopped == STOPPED_ENOUGH) {
+            // the model orders these; there may be likelier ones by the counts
+            search.stopped = 0;
+            result->more = 1;
+            break;
         }
         if (search.stopped != 0) {
             if (result->printed == 0 && fallback.cost < NO_COST) {
@@ -164,8 +171,13 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     startSearch(&search, puzzle, options);
     SolveOptions searching = *options;
     if (ranksAfter(options)) {
+        // the model's RANK_COUNT to order, but not at any price: past
+        // COLLECT_SECONDS the search ends once it has the solutions asked for
         searching.limit = std::max(options->limit, RANK_COUNT);
         search.options = &searching;
+        search.enough = std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(COLLECT_SECONDS));
+        search.enoughCount = static_cast<size_t>(options->limit);
     }
     searchSolutions(&search, &searching, result);
     if (ranksAfter(options)) {

@@ -26,8 +26,10 @@ struct SolveOptions {
     const Context* context;
 };
 
-// How many of the search's best the model orders.
+// How many of the search's best the model orders, and how long the search
+// may take to collect more than were asked for.
 constexpr long RANK_COUNT = 50;
+constexpr double COLLECT_SECONDS = 0.5;
 
 struct SolveResult {
     long printed;
