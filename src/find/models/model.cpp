@@ -196,6 +196,10 @@ Cost lmCost(const LanguageModel* model, int32_t word, int32_t before1, int32_t b
 namespace {
 
 constexpr size_t BATCH = 64;
+// Cells of a batch's tables by item and word (int32 each, three tables): a
+// batch takes items while they fit, so that a long text of long lists
+// stays within a few MiB.
+constexpr size_t MOST_CELLS = size_t { 1 } << 20;
 constexpr int32_t NO_LEAST = INT32_MAX;
 
 // The first trigram of bigram h or after, from trigram from on, which is
@@ -272,13 +276,20 @@ template <typename Each> void forEachItem(uint64_t mask, Each each)
     }
 }
 
-// lmLeast for at most BATCH items, in one pass over the model's n-grams.
-void leastBatch(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work)
+// lmLeast for the first items of at most count, at least one, as many as
+// the tables hold, in one pass over the model's n-grams; returns how many.
+size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work)
 {
     std::vector<int32_t> owned;
     std::vector<int32_t> befores;
     std::vector<int32_t> histories;
+    size_t words = 0; // an item's words and those before it, at most
     for (size_t j = 0; j < count; ++j) {
+        words = std::max(words, items[j].n + items[j].ones->words.size());
+        if (j > 0 && (j + 1) * (owned.size() + befores.size() + words) > MOST_CELLS) {
+            count = j;
+            break;
+        }
         mark(&work->owned, items[j].words, items[j].n, j, &work->ownedNumber, &owned, &work->anyOwned);
         mark(&work->before1, items[j].ones->words.data(), items[j].ones->words.size(), j, &work->before1Number,
             &befores, &work->anyBefore1);
@@ -386,6 +397,7 @@ void leastBatch(const LanguageModel* model, const LmBound* items, size_t count, 
     unmark(&work->owned, &owned, &work->anyOwned);
     unmark(&work->before1, &befores, &work->anyBefore1);
     unmark(&work->before2, &histories, &work->anyBefore2);
+    return count;
 }
 
 } // namespace
@@ -393,8 +405,9 @@ void leastBatch(const LanguageModel* model, const LmBound* items, size_t count, 
 // lmCost's three ways, each bounded over the contexts: a trigram of a
 // history in twos and ones; a bigram after a word of ones, less the most
 // that a history lowers it; and the word alone, less the most any word of
-// ones and history lowers it. Items go in batches of 64, each a bit in a
-// mask per word of the model, so that a batch is one pass over the n-grams.
+// ones and history lowers it. Items go in batches of up to 64 (fewer where
+// their tables would pass MOST_CELLS), each a bit in a mask per word of the
+// model, so that a batch is one pass over the n-grams.
 void lmLeast(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work)
 {
     size_t words = model->words;
@@ -407,7 +420,7 @@ void lmLeast(const LanguageModel* model, const LmBound* items, size_t count, LmL
     for (std::vector<uint64_t>* any : { &work->anyOwned, &work->anyBefore1, &work->anyBefore2 }) {
         any->resize(words / 64 + 1, 0);
     }
-    for (size_t first = 0; first < count; first += BATCH) {
-        leastBatch(model, items + first, std::min(BATCH, count - first), work);
+    for (size_t first = 0; first < count;) {
+        first += leastBatch(model, items + first, std::min(BATCH, count - first), work);
     }
 }
