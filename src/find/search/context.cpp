@@ -194,6 +194,21 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
     }
 }
 
+size_t contextCompletes(const Context* context, const std::vector<int>& chosen, size_t w)
+{
+    size_t completes = 0;
+    for (size_t j : context->itemsOf[w]) {
+        const ContextItem& item = context->items[j];
+        int open = 0;
+        for (int word : { item.owner, item.before[0], item.before[1] }) {
+            open = open
+                || (word >= 0 && static_cast<size_t>(word) != w && chosen[static_cast<size_t>(word)] == CHOSEN_OPEN);
+        }
+        completes += !open;
+    }
+    return completes;
+}
+
 Cost contextAdded(const Context* context, const std::vector<int>& chosen, size_t w)
 {
     Cost added = 0;

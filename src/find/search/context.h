@@ -49,6 +49,10 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model);
 // counted for it.
 Cost contextAdded(const Context* context, const std::vector<int>& chosen, size_t w);
 
+// How many items placing cipher word w would complete: those whose other
+// words are placed.
+size_t contextCompletes(const Context* context, const std::vector<int>& chosen, size_t w);
+
 // Whether the search should weigh the puzzle in context: its candidates in
 // context take at most CONTEXT_BYTES.
 int contextFits(const Puzzle* puzzle);

@@ -21,6 +21,13 @@ constexpr int OUTSIDE = CHOSEN_OUTSIDE;
 constexpr size_t MOST_FILLS = 1 << 16;
 // A step puts back what it changed from a trail, which has a bound of its own.
 constexpr size_t TRAIL_SIZE = (size_t { 8 } << 20) / 48;
+// In context, a word that completes words of the text (placed after the
+// words before them) counts as having this many times fewer candidates per
+// item it completes: their costs in context bound the search much tighter
+// than their least. Measured on quotations: 2, 3, 5 and 10 left the worst
+// times 3.3, 3.0, 2.7 and 1.7 s alone and 1.8, 1.6, 1.7 and 5.0 s with
+// authors, where none left them 10.1 and 1.3 s.
+constexpr size_t COMPLETES_WEIGHT = 5;
 
 const Candidates& groupOf(const Search* search, const CipherWord& word)
 {
@@ -300,12 +307,13 @@ int descend(Search* search, const Key* key, Cost cost)
     Cost slack = limit >= NO_COST ? NO_COST : limit - (cost + rest);
     // the most constrained word: fewest candidates it can still afford per
     // letter it would give, so that a long word goes before a short one
-    // with a few candidates less; a word whose letters are all given is a
-    // mere check, and one without candidates has only the outside, so they
-    // go first
+    // with a few candidates less (in context, fewer still where it completes
+    // words); a word whose letters are all given is a mere check, and one
+    // without candidates has only the outside, so they go first
     size_t best = puzzle->words.size();
     size_t bestSize = 0;
     size_t bestOpen = 0;
+    size_t bestWeight = 1;
     Cost bestLeast = 0;
     for (size_t w = 0; w < puzzle->words.size(); ++w) {
         if (search->chosen[w] != OPEN) {
@@ -318,11 +326,17 @@ int descend(Search* search, const Key* key, Cost cost)
         for (char letter : word.distinct) {
             open += key->plainOf[letter - 'A'] == 0;
         }
+        size_t weight = 1;
+        if (search->options->context != nullptr) {
+            weight += COMPLETES_WEIGHT * contextCompletes(search->options->context, search->chosen, w);
+        }
         if (best == puzzle->words.size()
-            || (bestSize > 0 && bestOpen > 0 && (open == 0 || size * bestOpen < bestSize * open))) {
+            || (bestSize > 0 && bestOpen > 0
+                && (open == 0 || size * bestOpen * bestWeight < bestSize * open * weight))) {
             best = w;
             bestSize = size;
             bestOpen = open;
+            bestWeight = weight;
             bestLeast = least;
         }
     }
