@@ -264,35 +264,50 @@ std::string randomModel(unsigned seed, const Puzzle& puzzle)
     return modelData(grams);
 }
 
+// A random puzzle with a random model, and every one of its solutions by
+// brute force as lines in the model's order.
+struct ModelCase {
+    Puzzle puzzle;
+    FrequencyTable table;
+    LetterModel letterModel;
+    const LetterModel* letters;
+    std::string data;
+    LanguageModel model;
+    std::vector<Ranked> all;
+    std::string expected;
+};
+
+void makeModelCase(unsigned seed, ModelCase* c)
+{
+    randomPuzzle(seed, &c->puzzle, &c->table, &c->letterModel);
+    c->letters = seed % 2 == 1 ? &c->letterModel : nullptr;
+    c->data = randomModel(seed, c->puzzle);
+    ASSERT_TRUE(lmLoadData(&c->model, "test", c->data.data(), c->data.size()));
+    c->all = modelSolutions(c->puzzle, 0, c->letters);
+    for (Ranked& solution : c->all) {
+        solution.cost = rankText(&c->model, c->letters, &c->puzzle.text, &solution.key, solution.outside.data());
+    }
+    std::sort(c->all.begin(), c->all.end());
+    for (const Ranked& solution : c->all) {
+        c->expected += solution.line + "\n";
+    }
+}
+
 TEST(Solve, WithAModelGivesEverySolutionInTheModelsOrder)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Puzzle puzzle;
-        FrequencyTable table;
-        LetterModel letterModel;
-        randomPuzzle(seed, &puzzle, &table, &letterModel);
-        const LetterModel* letters = seed % 2 == 1 ? &letterModel : nullptr;
-        std::string data = randomModel(seed, puzzle);
-        LanguageModel model;
-        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
-        std::vector<Ranked> all = modelSolutions(puzzle, 0, letters);
-        for (Ranked& solution : all) {
-            solution.cost = rankText(&model, letters, &puzzle.text, &solution.key, solution.outside.data());
-        }
-        std::sort(all.begin(), all.end());
-        std::string expected;
-        for (const Ranked& solution : all) {
-            expected += solution.line + "\n";
-        }
+        ModelCase c;
+        makeModelCase(seed, &c);
         SolveResult result;
-        EXPECT_EQ(solveToText(puzzle, 100000, 0, &result, 100, &model, letters), expected) << puzzle.text.shown;
-        EXPECT_EQ(result.proven, static_cast<long>(all.size()));
+        EXPECT_EQ(solveToText(c.puzzle, 100000, 0, &result, 100, &c.model, c.letters), c.expected)
+            << c.puzzle.text.shown;
+        EXPECT_EQ(result.proven, static_cast<long>(c.all.size()));
         EXPECT_EQ(result.ranked, 0);
         // the best first under a limit too, while the model orders them all
-        if (all.size() > 2 && all.size() <= static_cast<size_t>(RANK_COUNT)) {
-            std::string firstTwo = all[0].line + "\n" + all[1].line + "\n";
-            EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model, letters), firstTwo);
+        if (c.all.size() > 2 && c.all.size() <= static_cast<size_t>(RANK_COUNT)) {
+            std::string firstTwo = c.all[0].line + "\n" + c.all[1].line + "\n";
+            EXPECT_EQ(solveToText(c.puzzle, 2, 0, &result, 100, &c.model, c.letters), firstTwo);
             EXPECT_EQ(result.more, 1);
             EXPECT_EQ(result.proven, 2);
         }
@@ -306,33 +321,18 @@ TEST(Solve, WithTheModelInTheSearchGivesEverySolutionInItsOrderProven)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Puzzle puzzle;
-        FrequencyTable table;
-        LetterModel letterModel;
-        randomPuzzle(seed, &puzzle, &table, &letterModel);
-        const LetterModel* letters = seed % 2 == 1 ? &letterModel : nullptr;
-        std::string data = randomModel(seed, puzzle);
-        LanguageModel model;
-        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
-        std::vector<Ranked> all = modelSolutions(puzzle, 0, letters);
-        for (Ranked& solution : all) {
-            solution.cost = rankText(&model, letters, &puzzle.text, &solution.key, solution.outside.data());
-        }
-        std::sort(all.begin(), all.end());
-        std::string expected;
-        for (const Ranked& solution : all) {
-            expected += solution.line + "\n";
-        }
+        ModelCase c;
+        makeModelCase(seed, &c);
         Context context;
-        contextStart(&context, &puzzle, &model);
+        contextStart(&context, &c.puzzle, &c.model);
         SolveResult result;
-        EXPECT_EQ(solveToText(puzzle, 100000, 0, &result, 100, &model, letters, &context), expected)
-            << puzzle.text.shown;
-        EXPECT_EQ(result.proven, static_cast<long>(all.size()));
+        EXPECT_EQ(solveToText(c.puzzle, 100000, 0, &result, 100, &c.model, c.letters, &context), c.expected)
+            << c.puzzle.text.shown;
+        EXPECT_EQ(result.proven, static_cast<long>(c.all.size()));
         EXPECT_EQ(result.ranked, 0);
-        if (all.size() > 2) {
-            std::string firstTwo = all[0].line + "\n" + all[1].line + "\n";
-            EXPECT_EQ(solveToText(puzzle, 2, 0, &result, 100, &model, letters, &context), firstTwo);
+        if (c.all.size() > 2) {
+            std::string firstTwo = c.all[0].line + "\n" + c.all[1].line + "\n";
+            EXPECT_EQ(solveToText(c.puzzle, 2, 0, &result, 100, &c.model, c.letters, &context), firstTwo);
             EXPECT_EQ(result.more, 1);
             EXPECT_EQ(result.proven, 2);
         }

@@ -58,12 +58,10 @@ uint64_t trigramAt(const LanguageModel* model, size_t i)
     return entry;
 }
 
-// The cost of the trigram of bigram i and word c, or -1.
-Cost trigramCost(const LanguageModel* model, int64_t i, int32_t c)
+// The first trigram from lo to hi whose bigram and word (bigram << 17 |
+// word) are at least key, or hi.
+size_t trigramSearch(const LanguageModel* model, uint64_t key, size_t lo, size_t hi)
 {
-    uint64_t key = static_cast<uint64_t>(i) << 17 | static_cast<uint64_t>(c);
-    size_t lo = 0;
-    size_t hi = model->trigrams;
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         if ((trigramAt(model, mid) >> 8) < key) {
@@ -72,6 +70,14 @@ Cost trigramCost(const LanguageModel* model, int64_t i, int32_t c)
             hi = mid;
         }
     }
+    return lo;
+}
+
+// The cost of the trigram of bigram i and word c, or -1.
+Cost trigramCost(const LanguageModel* model, int64_t i, int32_t c)
+{
+    uint64_t key = static_cast<uint64_t>(i) << 17 | static_cast<uint64_t>(c);
+    size_t lo = trigramSearch(model, key, 0, model->trigrams);
     if (lo == model->trigrams || (trigramAt(model, lo) >> 8) != key) {
         return -1;
     }
@@ -222,15 +228,7 @@ size_t trigramsFrom(const LanguageModel* model, uint32_t h, size_t from)
         hi = std::min<size_t>(model->trigrams, hi + step);
         step *= 2;
     }
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        if ((trigramAt(model, mid) >> 8) < key) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo;
+    return trigramSearch(model, key, lo, hi);
 }
 
 // Marks the known words of a list with bit j, numbering each word the

@@ -85,6 +85,17 @@ void ownGroups(Puzzle* puzzle)
     }
 }
 
+// Whether the item's words but except are placed.
+int placed(const ContextItem& item, const std::vector<int>& chosen, int except)
+{
+    for (int word : { item.owner, item.before[0], item.before[1] }) {
+        if (word >= 0 && word != except && chosen[static_cast<size_t>(word)] == CHOSEN_OPEN) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int32_t endOf(const Context* context, const std::vector<int>& chosen, int word, int32_t fixed)
 {
     if (word < 0) {
@@ -198,13 +209,7 @@ size_t contextCompletes(const Context* context, const std::vector<int>& chosen, 
 {
     size_t completes = 0;
     for (size_t j : context->itemsOf[w]) {
-        const ContextItem& item = context->items[j];
-        int open = 0;
-        for (int word : { item.owner, item.before[0], item.before[1] }) {
-            open = open
-                || (word >= 0 && static_cast<size_t>(word) != w && chosen[static_cast<size_t>(word)] == CHOSEN_OPEN);
-        }
-        completes += !open;
+        completes += placed(context->items[j], chosen, static_cast<int>(w));
     }
     return completes;
 }
@@ -214,11 +219,7 @@ Cost contextAdded(const Context* context, const std::vector<int>& chosen, size_t
     Cost added = 0;
     for (size_t j : context->itemsOf[w]) {
         const ContextItem& item = context->items[j];
-        int open = 0;
-        for (int word : { item.owner, item.before[0], item.before[1] }) {
-            open = open || (word >= 0 && chosen[static_cast<size_t>(word)] == CHOSEN_OPEN);
-        }
-        if (open) {
+        if (!placed(item, chosen, -1)) {
             continue;
         }
         int32_t before1 = endOf(context, chosen, item.before[0], item.fixed[0]);
