@@ -1,3 +1,4 @@
+#include "least.h"
 #include "model.h"
 #include "model_data.h"
 #include "rank.h"

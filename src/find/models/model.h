@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // A backoff trigram language model: how likely each word is after the two
 // before it. Words are as a solution spells them, upper case with the
@@ -59,33 +58,9 @@ int32_t lmWord(const LanguageModel* model, const char* word, size_t n);
 // of a new stretch of text without <s>.
 Cost lmCost(const LanguageModel* model, int32_t word, int32_t before1, int32_t before2);
 
-// Numbers of words the model's bounds work on, LM_UNKNOWN among them.
-struct LmSet {
-    std::vector<int32_t> words; // each once
-};
-
-// One bound for lmLeast to make: for each of the n words (which may be
-// LM_UNKNOWN: it costs unknown), the least lmCost(words[i], before1,
-// before2) for any before1 in ones and before2 in twos, into least[i]. It
-// bounds what a word costs where its neighbours are not known yet, only
-// what they may be; a context may be LM_UNKNOWN too.
-struct LmBound {
-    const int32_t* words;
-    size_t n;
-    const LmSet* ones;
-    const LmSet* twos;
-    Cost* least;
-};
-
-// Scratch space of lmLeast, kept by its caller from one call to the next.
-struct LmLeastWork {
-    std::vector<uint64_t> owned, before1, before2; // by word of the model: the items it is in, as bits
-    std::vector<int32_t> ownedNumber, before1Number, before2Number;
-    std::vector<uint64_t> anyOwned, anyBefore1, anyBefore2; // by word of the model, a bit: in any item
-    std::vector<int32_t> least; // by item and owned word
-    std::vector<int32_t> followed; // by item and owned word: the words of ones it has a bigram after
-    std::vector<int32_t> boost; // by item and word of ones: the most a history's backoff lowers a cost after it
-};
-
-// Makes the count bounds.
-void lmLeast(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work);
+// The n-grams as the model lays them out (above), for what reads
+// them all (least.h): trigram i as bigram << 25 | word << 8 | cost level;
+// and the first trigram from lo to hi whose bigram << 17 | word is at least
+// key, or hi.
+uint64_t lmTrigramAt(const LanguageModel* model, size_t i);
+size_t lmTrigramSearch(const LanguageModel* model, uint64_t key, size_t lo, size_t hi);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model.h"
+#include "least.h"
 #include "puzzle.h"
 
 #include <cstddef>

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Bounds of what a word costs under the language model where the words
+// before it are not known yet, only what they may be: the search in
+// context (search/context.h) counts them until those words are placed.
+
+// Numbers of words the model's bounds work on, LM_UNKNOWN among them.
+struct LmSet {
+    std::vector<int32_t> words; // each once
+};
+
+// One bound for lmLeast to make: for each of the n words (which may be
+// LM_UNKNOWN: it costs unknown), the least lmCost(words[i], before1,
+// before2) for any before1 in ones and before2 in twos, into least[i]. It
+// bounds what a word costs where its neighbours are not known yet, only
+// what they may be; a context may be LM_UNKNOWN too.
+struct LmBound {
+    const int32_t* words;
+    size_t n;
+    const LmSet* ones;
+    const LmSet* twos;
+    Cost* least;
+};
+
+// Scratch space of lmLeast, kept by its caller from one call to the next.
+struct LmLeastWork {
+    std::vector<uint64_t> owned, before1, before2; // by word of the model: the items it is in, as bits
+    std::vector<int32_t> ownedNumber, before1Number, before2Number;
+    std::vector<uint64_t> anyOwned, anyBefore1, anyBefore2; // by word of the model, a bit: in any item
+    std::vector<int32_t> least; // by item and owned word
+    std::vector<int32_t> followed; // by item and owned word: the words of ones it has a bigram after
+    std::vector<int32_t> boost; // by item and word of ones: the most a history's backoff lowers a cost after it
+};
+
+// Makes the count bounds.
+void lmLeast(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work);
