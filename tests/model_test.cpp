@@ -131,6 +131,8 @@ TEST(ModelData, ADamagedModelIsRefused)
 // The least a word costs after any words of two sets is never more than
 // it costs after any two of them, whatever n-grams and backoffs (those that
 // raise a cost and those that lower it) the model has; in batches past 64.
+// Once the word before is known, lmLeastAfter bounds it after any word of
+// the second set, and never below the least.
 TEST(ModelLeast, NeverExceedsACostAfterWordsOfTheSets)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -180,23 +182,34 @@ TEST(ModelLeast, NeverExceedsACostAfterWordsOfTheSets)
         std::vector<LmSet> twos(ITEMS);
         std::vector<std::vector<int32_t>> owned(ITEMS);
         std::vector<std::vector<Cost>> least(ITEMS);
+        std::vector<std::vector<Cost>> trigramLeast(ITEMS);
+        std::vector<std::vector<int32_t>> boosts(ITEMS);
         std::vector<LmBound> bounds;
         for (size_t j = 0; j < ITEMS; ++j) {
             ones[j] = randomSet();
             twos[j] = randomSet();
             owned[j] = randomSet().words;
             least[j].resize(owned[j].size());
-            bounds.push_back({ owned[j].data(), owned[j].size(), &ones[j], &twos[j], least[j].data() });
+            trigramLeast[j].resize(owned[j].size());
+            boosts[j].resize(ones[j].words.size());
+            bounds.push_back({ owned[j].data(), owned[j].size(), &ones[j], &twos[j], least[j].data(),
+                trigramLeast[j].data(), boosts[j].data() });
         }
         LmLeastWork work;
         lmLeast(&model, bounds.data(), bounds.size(), &work);
         for (size_t j = 0; j < ITEMS; ++j) {
             for (size_t i = 0; i < owned[j].size(); ++i) {
                 Cost best = INT64_MAX;
-                for (int32_t v : ones[j].words) {
+                for (size_t o = 0; o < ones[j].words.size(); ++o) {
+                    int32_t v = ones[j].words[o];
+                    Cost bestAfter = INT64_MAX;
                     for (int32_t u : twos[j].words) {
-                        best = std::min(best, lmCost(&model, owned[j][i], v, u));
+                        bestAfter = std::min(bestAfter, lmCost(&model, owned[j][i], v, u));
                     }
+                    best = std::min(best, bestAfter);
+                    Cost after = lmLeastAfter(&model, owned[j][i], v, trigramLeast[j][i], boosts[j][o]);
+                    EXPECT_LE(after, bestAfter) << "item " << j << ", word " << owned[j][i] << " after " << v;
+                    EXPECT_GE(after, least[j][i]) << "item " << j << ", word " << owned[j][i] << " after " << v;
                 }
                 EXPECT_LE(least[j][i], best) << "item " << j << ", word " << owned[j][i];
             }

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr size_t BATCH = 64;
-// Cells of a batch's tables by item and word (int32 each, three tables): a
+// Cells of a batch's tables by item and word (int32 each, four tables): a
 // batch takes items while they fit, so that a long text of long lists
 // stays within a few MiB.
 constexpr size_t MOST_CELLS = size_t { 1 } << 20;
@@ -102,12 +102,14 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
     size_t ownedCount = owned.size();
     size_t beforeCount = befores.size();
     work->least.assign(count * ownedCount, NO_LEAST);
+    work->trigrams.assign(count * ownedCount, NO_LEAST);
     work->boost.assign(count * beforeCount, 0);
     work->followed.assign(count * ownedCount, 0);
     int32_t* least = work->least.data();
+    int32_t* trigrams = work->trigrams.data();
     int32_t* boost = work->boost.data();
-    auto lower = [least, ownedCount](size_t j, size_t x, int32_t cost) {
-        int32_t& at = least[j * ownedCount + x];
+    auto lower = [ownedCount](int32_t* table, size_t j, size_t x, int32_t cost) {
+        int32_t& at = table[j * ownedCount + x];
         at = std::min(at, cost);
     };
     // a trigram of a history in twos and ones; and the most that a history's
@@ -143,7 +145,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
                 if (all != 0) {
                     int32_t cost = model->trigramCostLevels[entry & 0xff];
                     size_t xNumber = static_cast<size_t>(work->ownedNumber[x]);
-                    forEachItem(all, [&](size_t j) { lower(j, xNumber, cost); });
+                    forEachItem(all, [&](size_t j) { lower(trigrams, j, xNumber, cost); });
                 }
             }
         }
@@ -165,7 +167,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
             int32_t cost = model->bigramCostLevels[(entry >> 7) & 0xff];
             size_t xNumber = static_cast<size_t>(work->ownedNumber[x]);
             forEachItem(all, [&](size_t j) {
-                lower(j, xNumber, std::max(0, cost - boost[j * beforeCount + vNumber]));
+                lower(least, j, xNumber, std::max(0, cost - boost[j * beforeCount + vNumber]));
                 ++work->followed[j * ownedCount + xNumber];
             });
         }
@@ -175,26 +177,36 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
     for (size_t j = 0; j < count; ++j) {
         Cost lowest = 0;
         int32_t known = 0;
-        for (int32_t v : items[j].ones->words) {
+        const std::vector<int32_t>& ones = items[j].ones->words;
+        for (size_t o = 0; o < ones.size(); ++o) {
+            int32_t v = ones[o];
+            int32_t vBoost = 0;
             if (v == LM_UNKNOWN) {
                 known = -1; // the word alone after a word the model lacks
-            } else if (known >= 0) {
-                ++known;
+            } else {
+                known += known >= 0;
+                vBoost = boost[j * beforeCount + static_cast<size_t>(work->before1Number[static_cast<size_t>(v)])];
+                lowest = std::max<Cost>(lowest, vBoost + model->unigramBackoffs[v]);
             }
-            if (v != LM_UNKNOWN) {
-                size_t vNumber = static_cast<size_t>(work->before1Number[static_cast<size_t>(v)]);
-                lowest = std::max<Cost>(lowest, boost[j * beforeCount + vNumber] + model->unigramBackoffs[v]);
+            if (items[j].boosts != nullptr) {
+                items[j].boosts[o] = vBoost;
             }
         }
         for (size_t i = 0; i < items[j].n; ++i) {
             int32_t w = items[j].words[i];
             if (w == LM_UNKNOWN) {
                 items[j].least[i] = model->unknown;
+                if (items[j].trigramLeast != nullptr) {
+                    items[j].trigramLeast[i] = model->unknown;
+                }
                 continue;
             }
             size_t at = j * ownedCount + static_cast<size_t>(work->ownedNumber[w]);
             Cost alone = work->followed[at] == known ? NO_LEAST : std::max<Cost>(0, model->unigramCosts[w] - lowest);
-            items[j].least[i] = std::min<Cost>(least[at], alone);
+            items[j].least[i] = std::min<Cost>(std::min(least[at], trigrams[at]), alone);
+            if (items[j].trigramLeast != nullptr) {
+                items[j].trigramLeast[i] = trigrams[at];
+            }
         }
     }
     unmark(&work->owned, &owned, &work->anyOwned);
@@ -226,4 +238,16 @@ void lmLeast(const LanguageModel* model, const LmBound* items, size_t count, LmL
     for (size_t first = 0; first < count;) {
         first += leastBatch(model, items + first, std::min(BATCH, count - first), work);
     }
+}
+
+Cost lmLeastAfter(const LanguageModel* model, int32_t word, int32_t before1, Cost trigramLeast, int32_t boost)
+{
+    if (word == LM_UNKNOWN || before1 == LM_UNKNOWN) {
+        return lmCost(model, word, before1, LM_UNKNOWN); // no history counts
+    }
+    int64_t bigram = lmBigram(model, before1, word);
+    Cost after = bigram >= 0
+        ? std::max<Cost>(0, model->bigramCostLevels[(model->bigramEntries[bigram] >> 7) & 0xff] - boost)
+        : std::max<Cost>(0, model->unigramCosts[word] - boost - model->unigramBackoffs[before1]);
+    return std::min(trigramLeast, after);
 }

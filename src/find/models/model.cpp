@@ -41,16 +41,6 @@ int fail(const char* name, const char* what)
     return 0;
 }
 
-// The bigram of a and b, or -1.
-int64_t bigramOf(const LanguageModel* model, int32_t a, int32_t b)
-{
-    const uint32_t* first = model->bigramEntries + model->bigramStart[a];
-    const uint32_t* last = model->bigramEntries + model->bigramStart[a + 1];
-    const uint32_t* found = std::lower_bound(
-        first, last, static_cast<uint32_t>(b), [](uint32_t entry, uint32_t word) { return (entry >> 15) < word; });
-    return found != last && (*found >> 15) == static_cast<uint32_t>(b) ? found - model->bigramEntries : -1;
-}
-
 // The cost of the trigram of bigram i and word c, or -1.
 Cost trigramCost(const LanguageModel* model, int64_t i, int32_t c)
 {
@@ -158,7 +148,7 @@ Cost lmCost(const LanguageModel* model, int32_t word, int32_t before1, int32_t b
     }
     Cost backoff = 0;
     if (before1 != LM_UNKNOWN && before2 != LM_UNKNOWN) {
-        int64_t history = bigramOf(model, before2, before1);
+        int64_t history = lmBigram(model, before2, before1);
         if (history >= 0) {
             Cost cost = trigramCost(model, history, word);
             if (cost >= 0) {
@@ -168,7 +158,7 @@ Cost lmCost(const LanguageModel* model, int32_t word, int32_t before1, int32_t b
         }
     }
     if (before1 != LM_UNKNOWN) {
-        int64_t bigram = bigramOf(model, before1, word);
+        int64_t bigram = lmBigram(model, before1, word);
         if (bigram >= 0) {
             return std::max<Cost>(0, backoff + model->bigramCostLevels[(model->bigramEntries[bigram] >> 7) & 0xff]);
         }
@@ -195,4 +185,13 @@ size_t lmTrigramSearch(const LanguageModel* model, uint64_t key, size_t lo, size
         }
     }
     return lo;
+}
+
+int64_t lmBigram(const LanguageModel* model, int32_t a, int32_t b)
+{
+    const uint32_t* first = model->bigramEntries + model->bigramStart[a];
+    const uint32_t* last = model->bigramEntries + model->bigramStart[a + 1];
+    const uint32_t* found = std::lower_bound(
+        first, last, static_cast<uint32_t>(b), [](uint32_t entry, uint32_t word) { return (entry >> 15) < word; });
+    return found != last && (*found >> 15) == static_cast<uint32_t>(b) ? found - model->bigramEntries : -1;
 }

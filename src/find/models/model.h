@@ -63,4 +63,5 @@ Cost lmCost(const LanguageModel* model, int32_t word, int32_t before1, int32_t b
 // and the first trigram from lo to hi whose bigram << 17 | word is at least
 // key, or hi.
 uint64_t lmTrigramAt(const LanguageModel* model, size_t i);
+int64_t lmBigram(const LanguageModel* model, int32_t a, int32_t b); // the bigram of a and b, or -1
 size_t lmTrigramSearch(const LanguageModel* model, uint64_t key, size_t lo, size_t hi);

@@ -37,7 +37,8 @@ void makeItems(Context* context, const Puzzle* puzzle)
     Slot before1 = { -1, model->start };
     Slot before2 = { -1, LM_UNKNOWN };
     auto add = [context, &before1, &before2](int owner) {
-        context->items.push_back({ owner, { before1.word, before2.word }, { before1.fixed, before2.fixed }, {} });
+        context->items.push_back(
+            { owner, { before1.word, before2.word }, { before1.fixed, before2.fixed }, {}, {}, {} });
     };
     const std::vector<TextWord>& words = puzzle->text.words;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -94,6 +95,18 @@ int placed(const ContextItem& item, const std::vector<int>& chosen, int except)
         }
     }
     return 1;
+}
+
+// Puts values, by old candidate number, in order's order.
+template <typename T> void reorder(std::vector<T>* values, const std::vector<int>& order)
+{
+    if (values->empty()) {
+        return;
+    }
+    std::vector<T> old = *values;
+    for (size_t k = 0; k < order.size(); ++k) {
+        (*values)[k] = old[static_cast<size_t>(order[k])];
+    }
 }
 
 int32_t endOf(const Context* context, const std::vector<int>& chosen, int word, int32_t fixed)
@@ -154,7 +167,8 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
     // the sets of what the words before may be, by cipher word; then each
     // item's least
     size_t itemCount = context->items.size();
-    std::vector<LmSet> sets(count + 3);
+    std::vector<LmSet>& sets = context->sets;
+    sets.assign(count + 2, {});
     for (size_t w = 0; w < count; ++w) {
         setOf(context, { static_cast<int>(w), 0 }, &sets[w]);
     }
@@ -167,8 +181,17 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
     for (ContextItem& item : context->items) {
         const std::vector<int32_t>* ids = item.owner >= 0 ? &context->ids[static_cast<size_t>(item.owner)] : nullptr;
         item.least.resize(ids != nullptr ? ids->size() : 1);
-        bounds.push_back({ ids != nullptr ? ids->data() : &model->end, item.least.size(),
-            setFor(item.before[0], item.fixed[0]), setFor(item.before[1], item.fixed[1]), item.least.data() });
+        LmBound bound = { ids != nullptr ? ids->data() : &model->end, item.least.size(),
+            setFor(item.before[0], item.fixed[0]), setFor(item.before[1], item.fixed[1]), item.least.data() };
+        // a word whose history is a word of the text is weighed again once
+        // the word before it is placed
+        if (ids != nullptr && item.before[1] >= 0) {
+            item.trigramLeast.resize(ids->size());
+            item.boosts.resize(bound.ones->words.size());
+            bound.trigramLeast = item.trigramLeast.data();
+            bound.boosts = item.boosts.data();
+        }
+        bounds.push_back(bound);
     }
     LmLeastWork work;
     lmLeast(model, bounds.data(), bounds.size(), &work);
@@ -196,13 +219,50 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
         for (size_t j : context->itemsOf[w]) {
             ContextItem& item = context->items[j];
             if (item.owner == static_cast<int>(w)) {
-                std::vector<Cost> least = item.least;
-                for (size_t k = 0; k < order.size(); ++k) {
-                    item.least[k] = least[static_cast<size_t>(order[k])];
-                }
+                reorder(&item.least, order);
+                reorder(&item.trigramLeast, order);
             }
         }
     }
+}
+
+// What the count holds for the item beyond the least counted for it, with
+// the words placed as chosen has them but except: its cost in context once
+// its words are placed; once all but the word two before are, the least it
+// can cost after any candidate of that word.
+Cost counted(const Context* context, const ContextItem& item, const std::vector<int>& chosen, int except)
+{
+    auto open = [&chosen, except](int word) {
+        return word >= 0 && (word == except || chosen[static_cast<size_t>(word)] == CHOSEN_OPEN);
+    };
+    if (open(item.owner) || open(item.before[0])) {
+        return 0;
+    }
+    const LanguageModel* model = context->model;
+    int32_t before1 = endOf(context, chosen, item.before[0], item.fixed[0]);
+    if (item.owner < 0) {
+        return open(item.before[1])
+            ? 0
+            : lmCost(model, model->end, before1, endOf(context, chosen, item.before[1], item.fixed[1])) - item.least[0];
+    }
+    int candidate = chosen[static_cast<size_t>(item.owner)];
+    if (candidate == CHOSEN_OUTSIDE) {
+        return 0; // the model's unknown word, whatever the words before
+    }
+    size_t k = static_cast<size_t>(candidate);
+    int32_t id = context->ids[static_cast<size_t>(item.owner)][k];
+    if (open(item.before[1])) {
+        // a word the model lacks before it leaves no history (nor a fixed
+        // word before it: that is one after an initial)
+        if (before1 == LM_UNKNOWN) {
+            return lmCost(model, id, LM_UNKNOWN, LM_UNKNOWN) - item.least[k];
+        }
+        const std::vector<int32_t>& ones = context->sets[static_cast<size_t>(item.before[0])].words;
+        size_t at = static_cast<size_t>(std::lower_bound(ones.begin(), ones.end(), before1) - ones.begin());
+        Cost after = lmLeastAfter(model, id, before1, item.trigramLeast[k], item.boosts[at]);
+        return std::max<Cost>(0, after - item.least[k]);
+    }
+    return lmCost(model, id, before1, endOf(context, chosen, item.before[1], item.fixed[1])) - item.least[k];
 }
 
 size_t contextCompletes(const Context* context, const std::vector<int>& chosen, size_t w)
@@ -219,21 +279,10 @@ Cost contextAdded(const Context* context, const std::vector<int>& chosen, size_t
     Cost added = 0;
     for (size_t j : context->itemsOf[w]) {
         const ContextItem& item = context->items[j];
-        if (!placed(item, chosen, -1)) {
-            continue;
-        }
-        int32_t before1 = endOf(context, chosen, item.before[0], item.fixed[0]);
-        int32_t before2 = endOf(context, chosen, item.before[1], item.fixed[1]);
-        if (item.owner < 0) {
-            added += lmCost(context->model, context->model->end, before1, before2) - item.least[0];
-            continue;
-        }
-        int candidate = chosen[static_cast<size_t>(item.owner)];
-        if (candidate == CHOSEN_OUTSIDE) {
-            continue; // the model's unknown word, whatever the words before
-        }
-        int32_t id = context->ids[static_cast<size_t>(item.owner)][static_cast<size_t>(candidate)];
-        added += lmCost(context->model, id, before1, before2) - item.least[static_cast<size_t>(candidate)];
+        // only the word two before can come after a count of the item
+        int word = static_cast<int>(w);
+        int countedBefore = item.before[1] == word && item.owner != word && item.before[0] != word;
+        added += counted(context, item, chosen, -1) - (countedBefore ? counted(context, item, chosen, word) : 0);
     }
     return added;
 }

@@ -26,6 +26,10 @@ struct ContextItem {
     int before[2]; // the cipher words before it (before1, before2), or -1 where fixed
     int32_t fixed[2]; // where before[i] is -1, the model's word: <s> or LM_UNKNOWN
     std::vector<Cost> least; // by candidate of owner, what the search counts for it; at an end, one
+    // where before[1] is a word of the text, lmLeast's trigramLeast by
+    // candidate and boosts by word of before[0]'s set
+    std::vector<Cost> trigramLeast;
+    std::vector<int32_t> boosts;
 };
 
 struct Context {
@@ -33,6 +37,7 @@ struct Context {
     std::vector<ContextItem> items;
     std::vector<std::vector<int32_t>> ids; // by cipher word, by candidate: its model number
     std::vector<std::vector<size_t>> itemsOf; // by cipher word: the items that name it, each once
+    std::vector<LmSet> sets; // by cipher word: what it may be as a word before, in order
     Cost base; // what the ends of sentences count before any word is placed
 };
 
