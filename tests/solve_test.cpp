@@ -324,7 +324,7 @@ TEST(Solve, WithTheModelInTheSearchGivesEverySolutionInItsOrderProven)
         ModelCase c;
         makeModelCase(seed, &c);
         Context context;
-        contextStart(&context, &c.puzzle, &c.model);
+        contextStart(&context, &c.puzzle, &c.model, seed % 2 + 1);
         SolveResult result;
         EXPECT_EQ(solveToText(c.puzzle, 100000, 0, &result, 100, &c.model, c.letters, &context), c.expected)
             << c.puzzle.text.shown;

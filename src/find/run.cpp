@@ -365,7 +365,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     Context context;
     int inContext = options->prove && wordModel != nullptr && contextFits(&puzzle);
     if (inContext) {
-        contextStart(&context, &puzzle, wordModel);
+        contextStart(&context, &puzzle, wordModel, ORVANE_THREADS ? 2 : 1);
     }
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
         inContext ? &context : nullptr };

@@ -4,6 +4,7 @@
 #include "score.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -97,6 +98,23 @@ int placed(const ContextItem& item, const std::vector<int>& chosen, int except)
     return 1;
 }
 
+// A share of the items whose least to make, on a thread of its own.
+struct LeastShare {
+    const LanguageModel* model;
+    const LmBound* bounds;
+    size_t count;
+    LmLeastWork work;
+};
+
+void* runShare(void* argument)
+{
+    LeastShare* share = static_cast<LeastShare*>(argument);
+    if (share->count > 0) {
+        lmLeast(share->model, share->bounds, share->count, &share->work);
+    }
+    return nullptr;
+}
+
 // Puts values, by old candidate number, in order's order.
 template <typename T> void reorder(std::vector<T>* values, const std::vector<int>& order)
 {
@@ -131,7 +149,7 @@ int contextFits(const Puzzle* puzzle)
     return bytes <= CONTEXT_BYTES;
 }
 
-void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
+void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model, unsigned threads)
 {
     context->model = model;
     context->items.clear();
@@ -193,8 +211,17 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model)
         }
         bounds.push_back(bound);
     }
-    LmLeastWork work;
-    lmLeast(model, bounds.data(), bounds.size(), &work);
+    // two halves of the items on two threads, where there are two
+    LeastShare shares[2] = { { model, bounds.data(), bounds.size() / 2, {} },
+        { model, bounds.data() + bounds.size() / 2, bounds.size() - bounds.size() / 2, {} } };
+    pthread_t second = {};
+    int apart = threads > 1 && pthread_create(&second, nullptr, runShare, &shares[1]) == 0;
+    runShare(&shares[0]);
+    if (apart) {
+        pthread_join(second, nullptr);
+    } else {
+        runShare(&shares[1]);
+    }
     for (size_t j = 0; j < itemCount; ++j) {
         const ContextItem& item = context->items[j];
         if (item.owner < 0) {

@@ -45,8 +45,9 @@ struct Context {
 // cipher word a group of its own whose candidates cost the least of their
 // items in context and the extras rankText adds (possessives, the model's
 // words), cheapest first, and each word left outside the lists the model's
-// unknown word and outsideFloor.
-void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model);
+// unknown word and outsideFloor. The bounds are made on up to threads
+// threads (2 at most).
+void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model, unsigned threads);
 
 // What placing cipher word w adds to the count: chosen (by cipher word: a
 // candidate, CHOSEN_OPEN or CHOSEN_OUTSIDE) has w placed; each item that
