@@ -10,7 +10,7 @@ constexpr size_t BATCH = 64;
 // Cells of a batch's tables by item and word (int32 each, four tables): a
 // batch takes items while they fit, so that a long text of long lists
 // stays within a few MiB.
-constexpr size_t MOST_CELLS = size_t { 1 } << 20;
+constexpr size_t MOST_CELLS = size_t { 1 } << 19;
 constexpr int32_t NO_LEAST = INT32_MAX;
 
 // The first trigram of bigram h or after, from trigram from on, which is

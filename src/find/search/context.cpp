@@ -144,7 +144,9 @@ int contextFits(const Puzzle* puzzle)
     size_t bytes = 0;
     for (size_t i = 0; i < puzzle->text.words.size(); ++i) {
         const CipherWord& word = puzzle->words[static_cast<size_t>(puzzle->wordOf[i])];
-        bytes += (puzzle->groups[static_cast<size_t>(word.group)].costs.size() + 1) * sizeof(Cost) * 2;
+        // a candidate's least and trigrams' least, its number, and its
+        // place in a group of the word's own
+        bytes += (puzzle->groups[static_cast<size_t>(word.group)].costs.size() + 1) * CANDIDATE_BYTES;
     }
     return bytes <= CONTEXT_BYTES;
 }

@@ -60,7 +60,10 @@ Cost contextAdded(const Context* context, const std::vector<int>& chosen, size_t
 size_t contextCompletes(const Context* context, const std::vector<int>& chosen, size_t w);
 
 // Whether the search should weigh the puzzle in context: its candidates in
-// context take at most CONTEXT_BYTES.
+// context take at most CONTEXT_BYTES, at CANDIDATE_BYTES each per word of
+// the text, so that with the search's own 100 MiB a run stays within some
+// 150 MiB.
 int contextFits(const Puzzle* puzzle);
 
 constexpr size_t CONTEXT_BYTES = size_t { 32 } << 20;
+constexpr size_t CANDIDATE_BYTES = 48;
