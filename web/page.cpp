@@ -55,12 +55,14 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find -n
-// limit [--no-self] [--undivided] --solve does: solution lines on standard
+// limit [--no-self] [--undivided] [--prove] --solve does: solution lines on standard
 // output, messages on standard error. Returns the command's exit status.
-EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf, int undivided)
+EMSCRIPTEN_KEEPALIVE int pageSolve(
+    const char* text, const char* known, long limit, int noSelf, int undivided, int prove)
 {
     lastResult = {};
-    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, 0 };
+    RunOptions options
+        = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, prove };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;

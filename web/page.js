@@ -18,6 +18,7 @@ const elements = {
     clear: document.getElementById('clear'),
     noSelf: document.getElementById('no-self'),
     undivided: document.getElementById('undivided'),
+    prove: document.getElementById('prove'),
     grid: document.getElementById('grid'),
     letters: document.getElementById('letters'),
     solutions: document.getElementById('solutions'),
@@ -31,6 +32,7 @@ const state = {
     shown: '', // the text as the solution lines show it
     noSelf: false, // as --no-self
     undivided: false, // as --undivided
+    prove: false, // as --prove
     lines: [], // those of the page of solutions shown
     received: 0, // lines the search gave, those of the pages before included
     page: 0, // of PAGE_SIZE solutions: the first, the next, ...
@@ -70,6 +72,7 @@ function readFragment() {
     state.text = fields.text || '';
     state.noSelf = fields.noself === '1';
     state.undivided = fields.undivided === '1';
+    state.prove = fields.prove === '1';
     state.page = 0;
     state.known = {};
     state.knownAsGiven = '';
@@ -97,6 +100,9 @@ function writeFragment() {
     }
     if (state.undivided) {
         fragment += '&undivided=1';
+    }
+    if (state.prove) {
+        fragment += '&prove=1';
     }
     if (location.hash !== fragment) {
         try {
@@ -223,7 +229,7 @@ async function solve() {
     };
     worker.postMessage({
         type: 'solve', id, text: state.text, known: knownValue(), limit: PAGE_SIZE * (state.page + 1),
-        noSelf: state.noSelf, undivided: state.undivided,
+        noSelf: state.noSelf, undivided: state.undivided, prove: state.prove,
     });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
@@ -515,6 +521,12 @@ elements.undivided.addEventListener('change', () => {
     changed(true);
 });
 
+elements.prove.addEventListener('change', () => {
+    state.prove = elements.prove.checked;
+    state.page = 0;
+    changed(true);
+});
+
 elements.stop.addEventListener('click', () => {
     clearTimeout(typingTimer);
     // a search still waiting for its worker ends too
@@ -567,6 +579,7 @@ window.addEventListener('hashchange', () => {
     elements.text.value = state.text;
     elements.noSelf.checked = state.noSelf;
     elements.undivided.checked = state.undivided;
+    elements.prove.checked = state.prove;
     solve();
 });
 
@@ -575,6 +588,7 @@ readFragment();
 elements.text.value = state.text;
 elements.noSelf.checked = state.noSelf;
 elements.undivided.checked = state.undivided;
+elements.prove.checked = state.prove;
 setStatus('loading', 'Loading the lists and the language model…');
 pack.data = window.orvanePack;
 // the first worker starts while the data is unpacked

@@ -30,7 +30,7 @@ function unpack(pack, index) {
     }
 }
 
-function solve(id, text, known, limit, noSelf, undivided) {
+function solve(id, text, known, limit, noSelf, undivided, prove) {
     current = id;
     const utf8 = new TextEncoder();
     const textAt = place(utf8.encode(text + '\0'));
@@ -38,7 +38,7 @@ function solve(id, text, known, limit, noSelf, undivided) {
     let status = 2;
     const started = performance.now();
     try {
-        status = solver._pageSolve(textAt, knownAt, limit, noSelf ? 1 : 0, undivided ? 1 : 0);
+        status = solver._pageSolve(textAt, knownAt, limit, noSelf ? 1 : 0, undivided ? 1 : 0, prove ? 1 : 0);
     } catch (error) {
         // the solver aborted (out of memory): its state is lost with it
         postMessage({ type: 'message', id, line: 'the solver failed: ' + error.message });
@@ -71,6 +71,7 @@ onmessage = async (event) => {
             postMessage({ type: 'failed', message: String(error.message || error) });
         }
     } else if (message.type === 'solve') {
-        solve(message.id, message.text, message.known, message.limit, message.noSelf, message.undivided);
+        solve(message.id, message.text, message.known, message.limit, message.noSelf, message.undivided,
+            message.prove);
     }
 };

@@ -247,6 +247,20 @@ test('no word divisions: the command\'s lines for --undivided, the key under the
     await close(page);
 });
 
+test('prove the order: the command\'s lines for --prove, kept in the address', async () => {
+    // A FULL BELLY MAKES A DULL BRAIN, each letter moved on by one: first
+    // only when the model weighs the words in the search
+    const text = 'B GVMM CFMMZ NBLFT B EVMM CSBJO.';
+    const page = await open(fragment(text));
+    assert.equal((await settle(page)).lines[0], 'I FALL TELLS VIDEO I CALL THING.');
+    await page.check('#prove');
+    const proven = await settle(page);
+    assert.deepEqual(proven.lines, command(text, '', ['--prove']).lines);
+    assert.equal(proven.lines[0], 'A FULL BELLY MAKES A DULL BRAIN.');
+    assert.equal(proven.hash, fragment(text) + '&prove=1');
+    await close(page);
+});
+
 test('on a phone 360 px wide nothing is cut off and the letter boxes are big enough to tap', async () => {
     const page = await open(fragment(QUOTE), { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true });
     await settle(page);
