@@ -620,9 +620,11 @@ TEST(FindSearch, AHugeSearchEndsAtItsTimeLimitOrAtAnInterrupt)
 {
     std::string dir = makeScratch();
     writeFile(dir + "/words.txt", manyWords());
+    writeFile(dir + "/counts.txt", "the 1\n");
     ASSERT_EQ(runOrvane(dir, { "words.txt" }).status, 0);
-    // billions of solutions of one cost, to be put in byte order
-    const std::vector<std::string> huge = { "--solve", "abcde fghij klmno pqrst uvwxy" };
+    // billions of solutions of one cost, to be put in byte order (by the
+    // counts alone, as the model's ordering stops collecting on its own)
+    const std::vector<std::string> huge = { "-f", "counts.txt", "--solve", "abcde fghij klmno pqrst uvwxy" };
     std::vector<std::string> bounded = { "-t", "0.3", "-n", "3" };
     bounded.insert(bounded.end(), huge.begin(), huge.end());
     RunResult run = runFind(dir, bounded);

@@ -4,6 +4,7 @@
 #include "rank.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -272,7 +273,7 @@ int descend(Search* search, const Key* key, Cost cost)
         auto now = std::chrono::steady_clock::now();
         if (now >= search->deadline) {
             search->stopped = 1;
-        } else if (now >= search->enough && search->kept + search->found.size() >= search->enoughCount) {
+        } else if (search->nodes >= search->enoughNodes && search->kept + search->found.size() >= search->enoughCount) {
             search->stopped = STOPPED_ENOUGH;
         }
     }
@@ -436,7 +437,7 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     search->anyPrinted = 0;
     search->kept = 0;
     search->nodes = 0;
-    search->enough = std::chrono::steady_clock::time_point::max();
+    search->enoughNodes = LONG_MAX;
     search->enoughCount = SIZE_MAX;
     auto bound = std::chrono::duration<double>(options->seconds);
     search->deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(bound);

@@ -61,9 +61,9 @@ struct Search {
     long nodes;
     std::chrono::steady_clock::time_point deadline;
     int stopped; // 1 by the time bound, 2 by the memory bound, or STOPPED_ENOUGH
-    // past this time a search that has enoughCount solutions, with those
-    // kept before the pass, may stop: the model orders what it has
-    std::chrono::steady_clock::time_point enough;
+    // past this many nodes a search that has enoughCount solutions, with
+    // those kept before the pass, may stop: the model orders what it has
+    long enoughNodes;
     size_t enoughCount;
     size_t kept; // solutions kept from the passes before
     size_t outsideLeft; // words that may still be left outside the lists

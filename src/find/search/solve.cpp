@@ -172,11 +172,10 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
     SolveOptions searching = *options;
     if (ranksAfter(options)) {
         // the model's RANK_COUNT to order, but not at any price: past
-        // COLLECT_SECONDS the search ends once it has the solutions asked for
+        // COLLECT_NODES the search ends once it has the solutions asked for
         searching.limit = std::max(options->limit, RANK_COUNT);
         search.options = &searching;
-        search.enough = std::chrono::steady_clock::now()
-            + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(COLLECT_SECONDS));
+        search.enoughNodes = COLLECT_NODES;
         search.enoughCount = static_cast<size_t>(options->limit);
     }
     searchSolutions(&search, &searching, result);

@@ -26,10 +26,12 @@ struct SolveOptions {
     const Context* context;
 };
 
-// How many of the search's best the model orders, and how long the search
-// may take to collect more than were asked for.
+// How many of the search's best the model orders, and how many nodes (about
+// half a second here) the search may visit to collect more than were asked
+// for: counted, not timed, so that the same input gives the same output on
+// any machine and on the page.
 constexpr long RANK_COUNT = 50;
-constexpr double COLLECT_SECONDS = 0.5;
+constexpr long COLLECT_NODES = 250000;
 
 struct SolveResult {
     long printed;
