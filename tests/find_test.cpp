@@ -632,6 +632,16 @@ TEST(FindSearch, AHugeSearchEndsAtItsTimeLimitOrAtAnInterrupt)
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
     EXPECT_EQ(run.err,
         "orvane-find: stopped at the time limit (-t 0.3): these are the best solutions found, not proven best\n");
+    // ordered by the model, the search stops collecting on its own once it
+    // has the solutions asked for: after so many nodes, not so long, so the
+    // same lines each time
+    const std::vector<std::string> collect = { "-n", "3", "-v", "--solve", "abcde fghij klmno pqrst uvwxy" };
+    RunResult collected = runFind(dir, collect);
+    EXPECT_EQ(collected.status, 0);
+    EXPECT_EQ(std::count(collected.out.begin(), collected.out.end(), '\n'), 3) << collected.out;
+    EXPECT_NE(collected.err.find("the order is not proven"), std::string::npos) << collected.err;
+    EXPECT_EQ(collected.err.find("time limit"), std::string::npos) << collected.err;
+    EXPECT_EQ(runFind(dir, collect).out, collected.out);
     // and Ctrl-C stops it at once
     std::vector<std::string> endless = { "-t", "1000", "-n", "1000000000" };
     endless.insert(endless.end(), huge.begin(), huge.end());
