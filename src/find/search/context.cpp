@@ -63,8 +63,11 @@ void makeItems(Context* context, const Puzzle* puzzle)
     for (size_t j = 0; j < context->items.size(); ++j) {
         const ContextItem& item = context->items[j];
         for (int w : { item.owner, item.before[0], item.before[1] }) {
-            std::vector<size_t>& of = context->itemsOf[static_cast<size_t>(w < 0 ? 0 : w)];
-            if (w >= 0 && (of.empty() || of.back() != j)) {
+            if (w < 0) {
+                continue;
+            }
+            std::vector<size_t>& of = context->itemsOf[static_cast<size_t>(w)];
+            if (of.empty() || of.back() != j) {
                 of.push_back(j);
             }
         }
@@ -127,7 +130,9 @@ template <typename T> void reorder(std::vector<T>* values, const std::vector<int
     }
 }
 
-int32_t endOf(const Context* context, const std::vector<int>& chosen, int word, int32_t fixed)
+// The model's word that a word before stands for at a node: a fixed one,
+// the candidate chosen, or LM_UNKNOWN for a word left outside.
+int32_t modelWordAt(const Context* context, const std::vector<int>& chosen, int word, int32_t fixed)
 {
     if (word < 0) {
         return fixed;
@@ -241,10 +246,7 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model, 
         CipherWord& word = puzzle->words[w];
         puzzleRescore(&puzzle->groups[static_cast<size_t>(word.group)], costs[w], &order);
         word.times = 1;
-        std::vector<int32_t> ids = context->ids[w];
-        for (size_t k = 0; k < order.size(); ++k) {
-            context->ids[w][k] = ids[static_cast<size_t>(order[k])];
-        }
+        reorder(&context->ids[w], order);
         for (size_t j : context->itemsOf[w]) {
             ContextItem& item = context->items[j];
             if (item.owner == static_cast<int>(w)) {
@@ -268,11 +270,12 @@ Cost counted(const Context* context, const ContextItem& item, const std::vector<
         return 0;
     }
     const LanguageModel* model = context->model;
-    int32_t before1 = endOf(context, chosen, item.before[0], item.fixed[0]);
+    int32_t before1 = modelWordAt(context, chosen, item.before[0], item.fixed[0]);
     if (item.owner < 0) {
         return open(item.before[1])
             ? 0
-            : lmCost(model, model->end, before1, endOf(context, chosen, item.before[1], item.fixed[1])) - item.least[0];
+            : lmCost(model, model->end, before1, modelWordAt(context, chosen, item.before[1], item.fixed[1]))
+                - item.least[0];
     }
     int candidate = chosen[static_cast<size_t>(item.owner)];
     if (candidate == CHOSEN_OUTSIDE) {
@@ -291,7 +294,7 @@ Cost counted(const Context* context, const ContextItem& item, const std::vector<
         Cost after = lmLeastAfter(model, id, before1, item.trigramLeast[k], item.boosts[at]);
         return std::max<Cost>(0, after - item.least[k]);
     }
-    return lmCost(model, id, before1, endOf(context, chosen, item.before[1], item.fixed[1])) - item.least[k];
+    return lmCost(model, id, before1, modelWordAt(context, chosen, item.before[1], item.fixed[1])) - item.least[k];
 }
 
 size_t contextCompletes(const Context* context, const std::vector<int>& chosen, size_t w)
