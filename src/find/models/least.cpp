@@ -56,7 +56,8 @@ void mark(std::vector<uint64_t>* bits, const int32_t* words, size_t n, size_t j,
     }
 }
 
-int marked(const std::vector<uint64_t>& any, size_t w)
+// Whether any item of the batch has word w.
+int inAny(const std::vector<uint64_t>& any, size_t w)
 {
     return (any[w / 64] >> (w % 64) & 1) != 0;
 }
@@ -119,7 +120,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
         size_t next = trigramsFrom(model, model->bigramStart[u], 0);
         for (uint32_t h = model->bigramStart[u]; h < model->bigramStart[u + 1]; ++h) {
             uint32_t v = model->bigramEntries[h] >> 15;
-            if (!marked(work->anyBefore1, v)) {
+            if (!inAny(work->anyBefore1, v)) {
                 continue;
             }
             uint64_t both = fromU & work->before1[v];
@@ -138,7 +139,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
                     break;
                 }
                 size_t x = (entry >> 8) & 0x1ffff;
-                if (!marked(work->anyOwned, x)) {
+                if (!inAny(work->anyOwned, x)) {
                     continue;
                 }
                 uint64_t all = both & work->owned[x];
@@ -157,7 +158,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
         for (uint32_t b = model->bigramStart[v]; b < model->bigramStart[v + 1]; ++b) {
             uint32_t entry = model->bigramEntries[b];
             size_t x = entry >> 15;
-            if (!marked(work->anyOwned, x)) {
+            if (!inAny(work->anyOwned, x)) {
                 continue;
             }
             uint64_t all = fromV & work->owned[x];
