@@ -71,22 +71,22 @@ int hasSelf(const Candidates* group, const char* word)
 }
 
 // Sets the group's candidates: the words of n letters each end to end, and
-// their costs; *order, when given, is each candidate's number in listWords.
-void setScored(Candidates* group, const std::string& listWords, const std::vector<Cost>& costs,
-    const std::string& fromModel, std::vector<int>* order = nullptr)
+// their costs.
+void setScored(
+    Candidates* group, const std::string& listWords, const std::vector<Cost>& costs, const std::string& fromModel)
 {
     size_t n = static_cast<size_t>(group->n);
     size_t count = listWords.size() / n;
-    std::vector<int> sorted(count);
+    std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i) {
-        sorted[i] = static_cast<int>(i);
+        order[i] = static_cast<int>(i);
     }
     auto inBytes = [&listWords, n](int a, int b) {
         return std::memcmp(
                    listWords.data() + static_cast<size_t>(a) * n, listWords.data() + static_cast<size_t>(b) * n, n)
             < 0;
     };
-    std::stable_sort(sorted.begin(), sorted.end(), [&costs, &inBytes](int a, int b) {
+    std::stable_sort(order.begin(), order.end(), [&costs, &inBytes](int a, int b) {
         Cost ca = costs[static_cast<size_t>(a)];
         Cost cb = costs[static_cast<size_t>(b)];
         return ca < cb || (ca == cb && inBytes(a, b));
@@ -99,7 +99,7 @@ void setScored(Candidates* group, const std::string& listWords, const std::vecto
             places.push_back(i);
         }
     }
-    for (int from : sorted) {
+    for (int from : order) {
         const char* plain = listWords.data() + static_cast<size_t>(from) * n;
         group->plain.append(plain, n);
         uint32_t mask = 0;
@@ -110,9 +110,6 @@ void setScored(Candidates* group, const std::string& listWords, const std::vecto
         group->masks.push_back(mask);
         group->costs.push_back(costs[static_cast<size_t>(from)]);
         group->fromModel += fromModel[static_cast<size_t>(from)];
-    }
-    if (order != nullptr) {
-        *order = sorted;
     }
     group->byWord.resize(count);
     for (size_t i = 0; i < count; ++i) {
