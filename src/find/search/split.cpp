@@ -16,43 +16,39 @@ struct Way {
     size_t way; // the way at from it continues
 };
 
-int32_t wordOf(const LanguageModel* model, const char* piece, size_t n, SplitMemo* memo)
+// What compute gives for key, once per key where there is a memo (its map
+// here, or null).
+template <typename Map, typename Compute>
+typename Map::mapped_type remembered(Map* map, const typename Map::key_type& key, Compute compute)
 {
-    if (memo == nullptr) {
-        return lmWord(model, piece, n);
+    if (map == nullptr) {
+        return compute();
     }
-    auto [at, fresh] = memo->words.try_emplace(std::string(piece, n), LM_UNKNOWN);
+    auto [at, fresh] = map->try_emplace(key, typename Map::mapped_type {});
     if (fresh) {
-        at->second = lmWord(model, piece, n);
+        at->second = compute();
     }
     return at->second;
+}
+
+int32_t wordOf(const LanguageModel* model, const char* piece, size_t n, SplitMemo* memo)
+{
+    return remembered(
+        memo != nullptr ? &memo->words : nullptr, std::string(piece, n), [&] { return lmWord(model, piece, n); });
 }
 
 Cost outsideOf(const LanguageModel* model, const LetterModel* letters, const char* piece, size_t n, SplitMemo* memo)
 {
-    if (memo == nullptr) {
-        return model->unknown + outsidePremium(letters, piece, static_cast<int>(n));
-    }
-    auto [at, fresh] = memo->outside.try_emplace(std::string(piece, n), 0);
-    if (fresh) {
-        at->second = model->unknown + outsidePremium(letters, piece, static_cast<int>(n));
-    }
-    return at->second;
+    return remembered(memo != nullptr ? &memo->outside : nullptr, std::string(piece, n),
+        [&] { return model->unknown + outsidePremium(letters, piece, static_cast<int>(n)); });
 }
 
 Cost costOf(const LanguageModel* model, int32_t word, int32_t last, int32_t before, SplitMemo* memo)
 {
-    if (memo == nullptr) {
-        return lmCost(model, word, last, before);
-    }
     // each number and LM_UNKNOWN in 21 bits
     auto bits = [](int32_t w) { return static_cast<uint64_t>(w + 1) & 0x1fffff; };
-    uint64_t key = bits(word) << 42 | bits(last) << 21 | bits(before);
-    auto [at, fresh] = memo->costs.try_emplace(key, 0);
-    if (fresh) {
-        at->second = lmCost(model, word, last, before);
-    }
-    return at->second;
+    return remembered(memo != nullptr ? &memo->costs : nullptr, bits(word) << 42 | bits(last) << 21 | bits(before),
+        [&] { return lmCost(model, word, last, before); });
 }
 
 bool cheaper(const Way& a, const Way& b)
