@@ -1,0 +1,116 @@
+// The page in the installed Chromium, headless, opened from the disk: what it solves, against the command's lines.
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { QUOTE, command, fragment, open, close, settle, assertSaid } = require('./harness.js');
+
+test('a quotation opened from the address: the command\'s first 20 lines, in order', async () => {
+    const page = await open(fragment(QUOTE));
+    const shown = await settle(page);
+    const expected = command(QUOTE);
+    assert.equal(shown.state, 'done');
+    assert.equal(shown.lines[0], 'A JOURNEY OF A THOUSAND MILES BEGINS WITH A SINGLE STEP.');
+    assert.deepEqual(shown.lines, expected.lines);
+    assertSaid(shown, expected.messages);
+    // the first solution under the cipher text, letter by letter, and in the letter table
+    const grid = await page.$$eval('#grid input', (inputs) => inputs.map((input) => input.placeholder).join(''));
+    assert.equal(grid, 'AJOURNEYOFATHOUSANDMILESBEGINSWITHASINGLESTEP');
+    assert.equal(await page.inputValue('#letters input[data-cipher="N"]'), '');
+    assert.equal(await page.getAttribute('#letters input[data-cipher="N"]', 'placeholder'), 'A');
+    await close(page);
+});
+
+test('a letter that no list word fixes is the command\'s guess, in a lighter colour', async () => {
+    // THE BOOK WAS WRITTEN BY DAVID GRAEBER, each letter moved on by one:
+    // only the name has G (cipher H)
+    const text = 'UIF CPPL XBT XSJUUFO CZ EBWJE HSBFCFS';
+    const page = await open(fragment(text));
+    const shown = await settle(page);
+    const expected = command(text);
+    assert.deepEqual(shown.lines, expected.lines);
+    const guessed = shown.lines[0].replace(/[^a-z]/g, '');
+    assert.notEqual(guessed, '', shown.lines[0]);
+    // in the list, exactly the lower-case letters are lighter
+    const light = await page.$$eval('#solutions li:first-child .guessed', (spans) => spans.map((s) => s.textContent));
+    assert.equal(light.join(''), guessed);
+    // in the grid and the table, the guessed letter in upper case, lighter; the rest not
+    const inputs = await page.$$eval('#grid input, #letters input', (all) =>
+        all.map((input) => [input.dataset.cipher, input.placeholder, input.classList.contains('guessed')]));
+    for (const [cipher, placeholder, light] of inputs) {
+        assert.equal(light, cipher === 'H', `${cipher} ${placeholder}`);
+        if (cipher === 'H') {
+            assert.equal(placeholder, guessed[0].toUpperCase());
+        }
+    }
+    await close(page);
+});
+
+test('More shows the next 20 solutions; no letter for itself as --no-self', async () => {
+    const page = await open(fragment(QUOTE));
+    await settle(page);
+    const forty = command(QUOTE, '', ['-n', '40']).lines;
+    assert.equal(forty.length, 40);
+    await page.click('#more');
+    const next = await settle(page);
+    assert.deepEqual(next.lines, forty.slice(20));
+    await page.check('#no-self');
+    const selfless = await settle(page);
+    assert.deepEqual(selfless.lines, command(QUOTE, '', ['--no-self']).lines);
+    for (const line of selfless.lines) {
+        [...QUOTE].forEach((c, i) => assert.ok(!/[A-Z]/.test(c) || line[i].toUpperCase() !== c, line));
+    }
+    assert.equal(selfless.hash, fragment(QUOTE) + '&noself=1');
+    await close(page);
+});
+
+test('no word divisions: the command\'s lines for --undivided, the key under the cipher groups', async () => {
+    // WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE BOATS COME
+    // HOME, moved on by seven
+    const text = 'DOLUA OLDPU KJHTL BWPUA OLLCL UPUND LDHSR LKKVD UAVAO LOHYI VBYAV DHAJO AOLIV HAZJV TLOVT L';
+    const page = await open(fragment(text) + '&undivided=1');
+    const shown = await settle(page);
+    const expected = command(text, '', ['--undivided']);
+    assert.equal(shown.state, 'done');
+    assert.deepEqual(shown.lines, expected.lines);
+    assert.equal(shown.lines[0],
+        'WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE BOATS COME HOME');
+    assert.ok(await page.isChecked('#undivided'));
+    const grid = await page.$$eval('#grid input', (inputs) => inputs.map((input) => input.placeholder).join(''));
+    assert.equal(grid, 'WHENTHEWINDCAMEUPINTHEEVENINGWEWALKEDDOWNTOTHEHARBOURTOWATCHTHEBOATSCOMEHOME');
+    await close(page);
+});
+
+test('prove the order: the command\'s lines for --prove, kept in the address', async () => {
+    // A FULL BELLY MAKES A DULL BRAIN, each letter moved on by one: first
+    // only when the model weighs the words in the search
+    const text = 'B GVMM CFMMZ NBLFT B EVMM CSBJO.';
+    const page = await open(fragment(text));
+    assert.equal((await settle(page)).lines[0], 'I FALL TELLS VIDEO I CALL THING.');
+    await page.check('#prove');
+    const proven = await settle(page);
+    assert.deepEqual(proven.lines, command(text, '', ['--prove']).lines);
+    assert.equal(proven.lines[0], 'A FULL BELLY MAKES A DULL BRAIN.');
+    assert.equal(proven.hash, fragment(text) + '&prove=1');
+    await close(page);
+});
+
+test('on a phone 360 px wide nothing is cut off and the letter boxes are big enough to tap', async () => {
+    const page = await open(fragment(QUOTE), { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true });
+    await settle(page);
+    const layout = await page.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth,
+        boxes: [...document.querySelectorAll('input, button, #solutions li')].map((element) => {
+            const box = element.getBoundingClientRect();
+            return { left: box.left, right: box.right, width: box.width, height: box.height,
+                letter: element.closest('#letters') !== null };
+        }),
+    }));
+    assert.ok(layout.scroll <= 360, `the page is ${layout.scroll} px wide`);
+    for (const box of layout.boxes) {
+        assert.ok(box.left >= 0 && box.right <= 360, JSON.stringify(box));
+        if (box.letter) {
+            assert.ok(box.width >= 28 && box.height >= 28, JSON.stringify(box));
+        }
+    }
+    await close(page);
+});
