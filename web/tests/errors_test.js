@@ -2,7 +2,7 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { QUOTE, command, fragment, open, go, close, settle, assertSaid } = require('./harness.js');
+const { QUOTE, command, fragment, visit, check, settle, assertSaid } = require('./harness.js');
 
 test('bad input gets the command\'s message, never a blank page, opened or reached from another address', async () => {
     const cases = [
@@ -13,12 +13,9 @@ test('bad input gets the command\'s message, never a blank page, opened or reach
         { name: 'two cipher letters for one plain letter', text: QUOTE, known: 'N=E,B=E' },
         { name: 'no solution with these lists', text: 'XQXQX JZJZJ VKVKV WYWYW ABABA CDCDC EFEFE GHGHG', known: '' },
     ];
-    // one page, as each new page costs seconds of the machine's time
-    const page = await open(fragment(cases[0].text, cases[0].known));
+    let page = null;
     for (const c of cases) {
-        if (c !== cases[0]) {
-            await go(page, fragment(c.text, c.known));
-        }
+        page = await visit(fragment(c.text, c.known));
         const shown = await settle(page);
         const expected = command(c.text, c.known);
         assert.notEqual(expected.messages.length, 0, c.name);
@@ -26,16 +23,16 @@ test('bad input gets the command\'s message, never a blank page, opened or reach
         assertSaid(shown, expected.messages);
         assert.deepEqual(shown.lines, [], c.name);
     }
-    await close(page);
+    check(page);
 });
 
 test('a text too long for a cryptogram', async () => {
-    const page = await open();
+    const page = await visit('');
     await settle(page);
     const text = 'ABC '.repeat(300000);
     await page.fill('#text', text);
     const shown = await settle(page);
     assert.equal(shown.state, 'error');
     assertSaid(shown, command(text).messages);
-    await close(page);
+    check(page);
 });

@@ -2,10 +2,10 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { QUOTE, command, fragment, open, close, settle } = require('./harness.js');
+const { QUOTE, command, fragment, visit, check, settle } = require('./harness.js');
 
 test('a fixed letter changes the solutions as -k does; clearing it restores them', async () => {
-    const page = await open(fragment(QUOTE));
+    const page = await visit(fragment(QUOTE));
     const before = await settle(page);
     // under the first cipher letter, N, the plain letter O instead of A
     await page.press('#grid input[data-cipher="N"] >> nth=0', 'o');
@@ -22,12 +22,12 @@ test('a fixed letter changes the solutions as -k does; clearing it restores them
     const cleared = await settle(page);
     assert.deepEqual(cleared.lines, before.lines);
     assert.equal(cleared.hash, fragment(QUOTE));
-    await close(page);
+    check(page);
 });
 
 test('a new puzzle drops the fixes, an edit keeps them, and Clear empties all', async () => {
     const OTHER = 'UIF CPPL XBT XSJUUFO CZ EBWJE HSBFCFS';
-    const page = await open(fragment(QUOTE, 'N=O'));
+    const page = await visit(fragment(QUOTE, 'N=O'));
     await settle(page);
     // an edit at the end of the text
     await page.focus('#text');
@@ -43,8 +43,8 @@ test('a new puzzle drops the fixes, an edit keeps them, and Clear empties all', 
     assert.deepEqual(replaced.lines, command(OTHER).lines);
     assert.equal(await page.inputValue('#letters input[data-cipher="N"]'), '');
     // pasted into an empty box, too
-    await page.press('#grid input[data-cipher="U"] >> nth=0', 'q');
-    assert.equal((await settle(page)).hash, fragment(OTHER, 'U=Q'));
+    await page.press('#grid input[data-cipher="U"] >> nth=0', 't');
+    assert.equal((await settle(page)).hash, fragment(OTHER, 'U=T'));
     await page.click('#clear');
     const cleared = await settle(page);
     assert.equal(cleared.state, 'idle');
@@ -62,5 +62,5 @@ test('a new puzzle drops the fixes, an edit keeps them, and Clear empties all', 
         box.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', bubbles: true }));
     }, QUOTE);
     assert.deepEqual((await settle(page)).lines, command(QUOTE).lines);
-    await close(page);
+    check(page);
 });

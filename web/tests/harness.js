@@ -22,12 +22,17 @@ const QUOTE = 'N IBSVHMR BY N GTBSFNHK EACMF JMDAHF XAGT N FAHDCM FGMU.';
 const ENDLESS = 'ABCD EFGH IJKL MNOP QRST UVWX';
 
 let browser = null;
+// the page that a file's tests take from address to address (visit)
+let shared = null;
 
 before(async () => {
     browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium' });
 });
 
 after(async () => {
+    if (shared !== null) {
+        await shared.context().close();
+    }
     await browser?.close();
 });
 
@@ -80,12 +85,29 @@ async function go(page, hash) {
     );
 }
 
-async function close(page) {
-    // nothing but the page itself and the worker made from its own text
+// A page opened once for a file's tests and taken to each test's address:
+// a new page costs seconds of the machine's time, most of it reading the
+// data, which a test that opens its own page tests anyway.
+async function visit(hash) {
+    if (shared === null) {
+        shared = await open(hash);
+    } else {
+        await go(shared, hash);
+    }
+    return shared;
+}
+
+// Nothing but the page itself and the worker made from its own text was
+// asked for, and nothing went wrong.
+function check(page) {
     for (const url of page.requests) {
         assert.match(url, /^(file:|blob:|data:)/, `a request left the disk: ${url}`);
     }
     assert.deepEqual(page.problems, []);
+}
+
+async function close(page) {
+    check(page);
     await page.context().close();
 }
 
@@ -111,4 +133,4 @@ function assertSaid(shown, messages) {
     }
 }
 
-module.exports = { QUOTE, ENDLESS, command, fragment, open, go, close, settle, assertSaid };
+module.exports = { QUOTE, ENDLESS, command, fragment, open, go, visit, check, close, settle, assertSaid };

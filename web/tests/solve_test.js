@@ -2,10 +2,10 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { QUOTE, command, fragment, open, close, settle, assertSaid } = require('./harness.js');
+const { QUOTE, command, fragment, open, visit, check, close, settle, assertSaid } = require('./harness.js');
 
 test('a quotation opened from the address: the command\'s first 20 lines, in order', async () => {
-    const page = await open(fragment(QUOTE));
+    const page = await visit(fragment(QUOTE));
     const shown = await settle(page);
     const expected = command(QUOTE);
     assert.equal(shown.state, 'done');
@@ -17,14 +17,14 @@ test('a quotation opened from the address: the command\'s first 20 lines, in ord
     assert.equal(grid, 'AJOURNEYOFATHOUSANDMILESBEGINSWITHASINGLESTEP');
     assert.equal(await page.inputValue('#letters input[data-cipher="N"]'), '');
     assert.equal(await page.getAttribute('#letters input[data-cipher="N"]', 'placeholder'), 'A');
-    await close(page);
+    check(page);
 });
 
 test('a letter that no list word fixes is the command\'s guess, in a lighter colour', async () => {
     // THE BOOK WAS WRITTEN BY DAVID GRAEBER, each letter moved on by one:
     // only the name has G (cipher H)
     const text = 'UIF CPPL XBT XSJUUFO CZ EBWJE HSBFCFS';
-    const page = await open(fragment(text));
+    const page = await visit(fragment(text));
     const shown = await settle(page);
     const expected = command(text);
     assert.deepEqual(shown.lines, expected.lines);
@@ -42,11 +42,11 @@ test('a letter that no list word fixes is the command\'s guess, in a lighter col
             assert.equal(placeholder, guessed[0].toUpperCase());
         }
     }
-    await close(page);
+    check(page);
 });
 
 test('More shows the next 20 solutions; no letter for itself as --no-self', async () => {
-    const page = await open(fragment(QUOTE));
+    const page = await visit(fragment(QUOTE));
     await settle(page);
     const forty = command(QUOTE, '', ['-n', '40']).lines;
     assert.equal(forty.length, 40);
@@ -60,14 +60,14 @@ test('More shows the next 20 solutions; no letter for itself as --no-self', asyn
         [...QUOTE].forEach((c, i) => assert.ok(!/[A-Z]/.test(c) || line[i].toUpperCase() !== c, line));
     }
     assert.equal(selfless.hash, fragment(QUOTE) + '&noself=1');
-    await close(page);
+    check(page);
 });
 
 test('no word divisions: the command\'s lines for --undivided, the key under the cipher groups', async () => {
     // WHEN THE WIND CAME UP IN THE EVENING WE WALKED DOWN TO THE HARBOUR TO WATCH THE BOATS COME
     // HOME, moved on by seven
     const text = 'DOLUA OLDPU KJHTL BWPUA OLLCL UPUND LDHSR LKKVD UAVAO LOHYI VBYAV DHAJO AOLIV HAZJV TLOVT L';
-    const page = await open(fragment(text) + '&undivided=1');
+    const page = await visit(fragment(text) + '&undivided=1');
     const shown = await settle(page);
     const expected = command(text, '', ['--undivided']);
     assert.equal(shown.state, 'done');
@@ -77,21 +77,21 @@ test('no word divisions: the command\'s lines for --undivided, the key under the
     assert.ok(await page.isChecked('#undivided'));
     const grid = await page.$$eval('#grid input', (inputs) => inputs.map((input) => input.placeholder).join(''));
     assert.equal(grid, 'WHENTHEWINDCAMEUPINTHEEVENINGWEWALKEDDOWNTOTHEHARBOURTOWATCHTHEBOATSCOMEHOME');
-    await close(page);
+    check(page);
 });
 
 test('prove the order: the command\'s lines for --prove, kept in the address', async () => {
     // A FULL BELLY MAKES A DULL BRAIN, each letter moved on by one: first
     // only when the model weighs the words in the search
     const text = 'B GVMM CFMMZ NBLFT B EVMM CSBJO.';
-    const page = await open(fragment(text));
+    const page = await visit(fragment(text));
     assert.equal((await settle(page)).lines[0], 'I FALL TELLS VIDEO I CALL THING.');
     await page.check('#prove');
     const proven = await settle(page);
     assert.deepEqual(proven.lines, command(text, '', ['--prove']).lines);
     assert.equal(proven.lines[0], 'A FULL BELLY MAKES A DULL BRAIN.');
     assert.equal(proven.hash, fragment(text) + '&prove=1');
-    await close(page);
+    check(page);
 });
 
 test('on a phone 360 px wide nothing is cut off and the letter boxes are big enough to tap', async () => {
