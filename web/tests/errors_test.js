@@ -30,7 +30,13 @@ test('a text too long for a cryptogram', async () => {
     const page = await visit('');
     await settle(page);
     const text = 'ABC '.repeat(300000);
-    await page.fill('#text', text);
+    // put in the box by the page itself: a megabyte sent through the
+    // browser's protocol takes seconds
+    await page.evaluate((times) => {
+        const box = document.getElementById('text');
+        box.value = 'ABC '.repeat(times);
+        box.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', bubbles: true }));
+    }, 300000);
     const shown = await settle(page);
     assert.equal(shown.state, 'error');
     assertSaid(shown, command(text).messages);
