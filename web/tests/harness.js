@@ -79,7 +79,12 @@ async function go(page, hash) {
         (to) =>
             new Promise((resolve) => {
                 window.addEventListener('hashchange', () => setTimeout(resolve, 0), { once: true });
-                location.hash = to;
+                if (location.hash === to || (location.hash === '' && to === '#')) {
+                    // the same address again: as if it were followed again
+                    window.dispatchEvent(new HashChangeEvent('hashchange'));
+                } else {
+                    location.hash = to;
+                }
             }),
         hash,
     );
