@@ -2,7 +2,7 @@
 """Cryptogram benchmark of orvane-find --solve on real quotations.
 
     bench/quotes.py [--count N] [--seed S] [--solver NAME=PATH ...] [--lists NAME=DIR ...] [--sentences FILE]
-                    [--variants alone,authors] [--show] [--ciphers]
+                    [--variants alone,authors] [--show] [--slowest N] [--ciphers]
 
 Takes N quotations (default 100) of a sentence or two from Debian's
 fortune-anarchism, enciphers each with a random key that moves every letter
@@ -96,6 +96,8 @@ def main():
     parser.add_argument("--lists", action="append", default=[])
     parser.add_argument("--variants", default="alone,authors")
     parser.add_argument("--show", action="store_true", help="print each quotation whose first line is wrong")
+    parser.add_argument("--slowest", type=int, default=0, metavar="N",
+                        help="print the N slowest cryptograms of each row, with their seconds")
     parser.add_argument("--sentences", help="a file of sentences, one per line, to take instead of the quotations "
                         "(alone: they have no authors)")
     parser.add_argument("--ciphers", action="store_true",
@@ -133,12 +135,14 @@ def main():
                 answered = first = top = right = total = 0
                 times = []
                 memories = []
+                timed = []
                 for text, author in chosen:
                     plain = text if variant == "alone" else f"{text} -- {author}"
                     cipher = encipher(plain, key_rng)
                     seconds, status, lines, memory = run(solver, folder, cipher)
                     times.append(seconds)
                     memories.append(memory)
+                    timed.append((seconds, cipher))
                     truth = letters(plain)
                     total += len(truth)
                     if status != 0 or not lines:
@@ -156,6 +160,8 @@ def main():
                 print(f"| {solver_name} | {list_name} | {variant} | {answered} | {first} | {top} | "
                       f"{100 * right / total:.1f}% | {statistics.median(times):.3f} | {max(times):.2f} | "
                       f"{statistics.median(memories):.1f} | {max(memories):.1f} |", flush=True)
+                for seconds, cipher in sorted(timed, reverse=True)[:options.slowest]:
+                    print(f"  {seconds:.2f} s  {cipher}", file=sys.stderr)
 
 
 if __name__ == "__main__":

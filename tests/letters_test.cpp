@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,7 @@ Cost costOf(const LetterModel& letters, const char* word)
 LetterModel modelOf(const std::vector<std::string>& words)
 {
     LetterModel letters;
-    lettersClear(&letters, words.size());
+    lettersClear(&letters);
     for (const std::string& word : words) {
         lettersAdd(&letters, word.data(), word.size());
     }
@@ -98,6 +101,85 @@ TEST(Letters, AModelOfAnotherLanguagesWordsPrefersItsOwnSpellings)
     // a word of neither list costs less under the model of its own language
     EXPECT_LT(costOf(finnish, "KAUKAA"), costOf(finnish, "CHIGHT"));
     EXPECT_LT(costOf(english, "CHIGHT"), costOf(english, "KAUKAA"));
+}
+
+// The letter model as its definition has it, counted in maps and worked out
+// symbol by symbol: interpolated Witten-Bell from order 1 up, a context
+// never followed by anything ending the climb.
+struct Counted {
+    std::map<std::string, double> events; // a sequence, its last symbol after the others
+    std::map<std::string, double> totals; // a context: the counts of the events after it
+    std::map<std::string, double> followers; // a context: the different symbols after it
+};
+
+Counted countedOf(const std::vector<std::string>& words)
+{
+    Counted counted;
+    for (const std::string& word : words) {
+        std::string symbols = "_" + word + "_"; // _ the boundary
+        for (size_t i = 1; i < symbols.size(); ++i) {
+            for (size_t k = 0; k < LETTER_ORDER && k <= i; ++k) {
+                counted.events[symbols.substr(i - k, k + 1)] += 1;
+            }
+        }
+    }
+    for (const auto& [event, count] : counted.events) {
+        counted.totals[event.substr(0, event.size() - 1)] += count;
+        counted.followers[event.substr(0, event.size() - 1)] += 1;
+    }
+    return counted;
+}
+
+double directNats(const Counted& counted, const std::string& word)
+{
+    std::string symbols = "_" + word + "_";
+    double nats = 0;
+    for (size_t i = 1; i < symbols.size(); ++i) {
+        double p = 1.0 / LETTER_SYMBOLS;
+        for (size_t k = 0; k < LETTER_ORDER && k <= i; ++k) {
+            std::string context = symbols.substr(i - k, k);
+            auto total = counted.totals.find(context);
+            if (total == counted.totals.end()) {
+                break;
+            }
+            auto event = counted.events.find(context + symbols[i]);
+            double count = event != counted.events.end() ? event->second : 0;
+            double followers = counted.followers.at(context);
+            p = (count + followers * p) / (total->second + followers);
+        }
+        nats -= std::log(p);
+    }
+    return nats;
+}
+
+TEST(Letters, EveryCostIsTheDefinitionsWorkedOutSymbolBySymbol)
+{
+    // small random models, so that many contexts are never seen, and words
+    // that share their letters, so that many are
+    std::mt19937 random(31);
+    for (int round = 0; round < 20; ++round) {
+        std::string alphabet = round % 2 == 0 ? "ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "AEIRST";
+        auto wordOf = [&](size_t most) {
+            std::string word;
+            size_t n = 1 + random() % most;
+            for (size_t i = 0; i < n; ++i) {
+                word += alphabet[random() % alphabet.size()];
+            }
+            return word;
+        };
+        std::vector<std::string> words;
+        for (int i = 0, n = 1 + static_cast<int>(random() % 60); i < n; ++i) {
+            words.push_back(wordOf(9));
+        }
+        LetterModel letters = modelOf(words);
+        Counted counted = countedOf(words);
+        for (int i = 0; i < 50; ++i) {
+            std::string word = i < 10 ? words[static_cast<size_t>(i) % words.size()] : wordOf(14);
+            SCOPED_TRACE(word);
+            // each symbol's cost is kept as a float: a thousandth apart at most
+            EXPECT_NEAR(costOf(letters, word.c_str()), directNats(counted, word) * COST_SCALE, 1.0);
+        }
+    }
 }
 
 TEST(Letters, AModelWithoutWordsWeighsEveryLetterAlike)

@@ -169,7 +169,7 @@ void randomPuzzle(unsigned seed, Puzzle* puzzle, FrequencyTable* table, LetterMo
     puzzleFromText(puzzle, table);
     const LetterModel* spelling = nullptr;
     if (letters != nullptr && seed % 2 == 1) {
-        lettersClear(letters, list.size() + 10);
+        lettersClear(letters);
         for (const std::string& word : list) {
             lettersAdd(letters, word.data(), word.size());
         }

@@ -5,127 +5,121 @@
 
 namespace {
 
-constexpr int LETTER_SYMBOLS = 27; // the boundary and 26 letters
-constexpr size_t FIRST_SLOTS = size_t { 1 } << 12;
 // Letters of a word that count: as many as a list word may have.
 constexpr size_t MAX_LETTERS = 64;
-
-// A sequence of up to LETTER_ORDER symbols of 5 bits each, and its length
-// above them, so that a sequence and its prefixes differ.
-constexpr int LENGTH_SHIFT = 5 * LETTER_ORDER;
-static_assert(LENGTH_SHIFT + 3 <= 32, "a sequence and its length fit a key");
-
-uint32_t keyOf(const unsigned char* symbols, int n)
-{
-    uint32_t key = static_cast<uint32_t>(n) << LENGTH_SHIFT;
-    for (int i = 0; i < n; ++i) {
-        key |= static_cast<uint32_t>(symbols[i]) << (5 * i);
-    }
-    return key;
-}
-
-size_t slotOf(uint32_t key, size_t mask)
-{
-    uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(mixed >> 32) & mask;
-}
-
-const LetterEntry* find(const LetterModel* letters, uint32_t key)
-{
-    if (letters->table.empty()) {
-        return nullptr;
-    }
-    size_t mask = letters->table.size() - 1;
-    for (size_t at = slotOf(key, mask);; at = (at + 1) & mask) {
-        const LetterEntry& entry = letters->table[at];
-        if (entry.key == key) {
-            return &entry;
-        }
-        if (entry.key == LETTER_NONE) {
-            return nullptr;
-        }
-    }
-}
-
-int lengthOf(uint32_t key)
-{
-    return static_cast<int>(key >> LENGTH_SHIFT);
-}
-
-// The sequence without its first symbol, and without its last.
-uint32_t shorter(uint32_t key)
-{
-    int n = lengthOf(key);
-    return static_cast<uint32_t>(n - 1) << LENGTH_SHIFT | ((key & ((1u << LENGTH_SHIFT) - 1)) >> 5);
-}
-
-uint32_t prefix(uint32_t key)
-{
-    int n = lengthOf(key);
-    return static_cast<uint32_t>(n - 1) << LENGTH_SHIFT | (key & ((1u << (5 * (n - 1))) - 1));
-}
-
-void grow(LetterModel* letters)
-{
-    std::vector<LetterEntry> old;
-    old.swap(letters->table);
-    size_t size = old.empty() ? FIRST_SLOTS : old.size() * 2;
-    letters->table.assign(size, LetterEntry { LETTER_NONE, 0, 0, 0 });
-    for (const LetterEntry& entry : old) {
-        if (entry.key == LETTER_NONE) {
-            continue;
-        }
-        size_t at = slotOf(entry.key, size - 1);
-        while (letters->table[at].key != LETTER_NONE) {
-            at = (at + 1) & (size - 1);
-        }
-        letters->table[at] = entry;
-    }
-}
-
-LetterEntry* findOrAdd(LetterModel* letters, uint32_t key)
-{
-    // at most three quarters full, so that a probe ends soon
-    if (4 * (letters->used + 1) > 3 * letters->table.size()) {
-        grow(letters);
-    }
-    size_t mask = letters->table.size() - 1;
-    size_t at = slotOf(key, mask);
-    while (letters->table[at].key != key && letters->table[at].key != LETTER_NONE) {
-        at = (at + 1) & mask;
-    }
-    LetterEntry& entry = letters->table[at];
-    if (entry.key == LETTER_NONE) {
-        entry = { key, 0, 0, 0 };
-        ++letters->used;
-    }
-    return &entry;
-}
 
 unsigned char symbolOf(char letter)
 {
     return static_cast<unsigned char>(letter - 'A' + 1);
 }
 
-// P(symbols[n - 1] | the up to LETTER_ORDER - 1 symbols before it),
-// interpolated Witten-Bell from order 1 up; context is how many symbols
-// before it may be used.
-double symbolProbability(const LetterModel* letters, const unsigned char* symbols, int n, int context)
+// The number of a sequence of k symbols, the oldest first.
+size_t indexOf(const unsigned char* symbols, int k)
 {
-    double p = 1.0 / LETTER_SYMBOLS;
-    int longest = context < LETTER_ORDER - 1 ? context : LETTER_ORDER - 1;
-    for (int k = 0; k <= longest; ++k) {
-        const unsigned char* start = symbols + n - 1 - k;
-        const LetterEntry* asContext = find(letters, keyOf(start, k));
-        if (asContext == nullptr || asContext->total <= 0) {
-            break; // no longer context was seen either
-        }
-        const LetterEntry* event = find(letters, keyOf(start, k + 1));
-        double count = event != nullptr ? event->count : 0;
-        double followers = asContext->followers;
-        p = (count + followers * p) / (asContext->total + followers);
+    size_t index = 0;
+    for (int i = 0; i < k; ++i) {
+        index = index * LETTER_SYMBOLS + symbols[i];
     }
-    return p;
+    return index;
+}
+
+// What followed a context of k symbols: the sum of the counts and how many
+// different symbols.
+void afterContext(const LetterModel* letters, int k, size_t context, double* total, double* followers)
+{
+    const uint32_t* after = letters->counts[k].data() + context * LETTER_SYMBOLS;
+    *total = 0;
+    *followers = 0;
+    for (int s = 0; s < LETTER_SYMBOLS; ++s) {
+        *total += after[s];
+        *followers += after[s] > 0;
+    }
+}
+
+// The rows: interpolated Witten-Bell from order 1 up, P(s | c) = (n(c s) +
+// T(c) P(s | c')) / (n(c) + T(c)), where n(c) sums the counts of the events
+// after c, T(c) counts the different symbols seen after it and c' is c
+// without its oldest symbol; a context after which nothing was seen has no
+// row of its own, and neither has any longer context ending in it. Each
+// order after the one below it, whose probabilities are kept as they are.
+void buildRows(LetterModel* letters)
+{
+    // the rows' numbers first, so that each table is made once at its size
+    int32_t rows = 0;
+    size_t contexts = 1;
+    for (int k = 0; k < LETTER_ORDER; ++k, contexts *= LETTER_SYMBOLS) {
+        letters->rowOf[k].assign(contexts, LETTER_NO_ROW);
+        for (size_t context = 0; context < contexts; ++context) {
+            double total = 0;
+            double followers = 0;
+            afterContext(letters, k, context, &total, &followers);
+            if (total > 0) {
+                letters->rowOf[k][context] = rows++;
+            }
+        }
+    }
+    // the empty context of a model of no words: the uniform row
+    int uniform = letters->rowOf[0][0] == LETTER_NO_ROW;
+    if (uniform) {
+        letters->rowOf[0][0] = rows++;
+    }
+    letters->rows.assign(static_cast<size_t>(rows) * LETTER_SYMBOLS, 0);
+    std::vector<double> below(LETTER_SYMBOLS, 1.0 / LETTER_SYMBOLS); // order 0
+    std::vector<double> here;
+    int32_t belowFirst = 0; // the row number of below's first row
+    contexts = 1;
+    for (int k = 0; k < LETTER_ORDER; ++k, contexts *= LETTER_SYMBOLS) {
+        here.clear();
+        int32_t first = LETTER_NO_ROW;
+        for (size_t context = 0; context < contexts; ++context) {
+            int32_t row = letters->rowOf[k][context];
+            if (row == LETTER_NO_ROW || (k == 0 && uniform)) {
+                continue;
+            }
+            first = first == LETTER_NO_ROW ? row : first;
+            double total = 0;
+            double followers = 0;
+            afterContext(letters, k, context, &total, &followers);
+            // c' is the context without its oldest symbol: the remainder
+            size_t lower = k == 0
+                ? 0
+                : static_cast<size_t>(letters->rowOf[k - 1][context % (contexts / LETTER_SYMBOLS)] - belowFirst);
+            const uint32_t* after = letters->counts[k].data() + context * LETTER_SYMBOLS;
+            float* nats = letters->rows.data() + static_cast<size_t>(row) * LETTER_SYMBOLS;
+            for (int s = 0; s < LETTER_SYMBOLS; ++s) {
+                double p = (after[s] + followers * below[lower * LETTER_SYMBOLS + static_cast<size_t>(s)])
+                    / (total + followers);
+                if (k + 1 < LETTER_ORDER) {
+                    here.push_back(p); // for the order above
+                }
+                nats[s] = static_cast<float>(-std::log(p));
+            }
+        }
+        below.swap(here);
+        belowFirst = first;
+    }
+    if (uniform) {
+        float* nats = letters->rows.data() + static_cast<size_t>(letters->rowOf[0][0]) * LETTER_SYMBOLS;
+        for (int s = 0; s < LETTER_SYMBOLS; ++s) {
+            nats[s] = static_cast<float>(std::log(static_cast<double>(LETTER_SYMBOLS)));
+        }
+    }
+}
+
+// -ln P(s | the last k symbols of before), k at most LETTER_ORDER - 1; before
+// holds LETTER_ORDER - 1 symbols, the oldest first.
+double symbolNats(const LetterModel* letters, const unsigned char* before, int k, unsigned char s)
+{
+    if (letters->rows.empty()) {
+        return std::log(static_cast<double>(LETTER_SYMBOLS)); // a model never finished
+    }
+    for (; k > 0; --k) {
+        int32_t row = letters->rowOf[k][indexOf(before + (LETTER_ORDER - 1 - k), k)];
+        if (row != LETTER_NO_ROW) {
+            return letters->rows[static_cast<size_t>(row) * LETTER_SYMBOLS + s];
+        }
+    }
+    return letters->rows[static_cast<size_t>(letters->rowOf[0][0]) * LETTER_SYMBOLS + s];
 }
 
 Cost toCost(double nats)
@@ -135,59 +129,55 @@ Cost toCost(double nats)
 
 } // namespace
 
-void lettersClear(LetterModel* letters, size_t words)
+void lettersClear(LetterModel* letters)
 {
-    // about 0.75 entries per word at order 4
-    size_t slots = FIRST_SLOTS;
-    while (slots < words) {
-        slots *= 2;
+    size_t size = LETTER_SYMBOLS;
+    for (std::vector<uint32_t>& counts : letters->counts) {
+        counts.assign(size, 0);
+        size *= LETTER_SYMBOLS;
     }
-    letters->table.assign(slots, LetterEntry { LETTER_NONE, 0, 0, 0 });
-    letters->used = 0;
+    letters->rows.clear();
 }
 
-void lettersAdd(LetterModel* letters, const char* word, size_t n)
+void lettersAdd(LetterModel* model, const char* word, size_t n)
 {
     // the boundary, the letters, the boundary; only the longest event at
     // each place is counted here, lettersFinish counts the shorter ones
+    // (anything but a letter, an apostrophe say, is left out)
     unsigned char symbols[MAX_LETTERS + 2] = {};
-    n = n < MAX_LETTERS ? n : MAX_LETTERS;
-    for (size_t i = 0; i < n; ++i) {
-        symbols[i + 1] = symbolOf(word[i]);
+    size_t letters = 0;
+    for (size_t i = 0; i < n && letters < MAX_LETTERS; ++i) {
+        if (word[i] >= 'A' && word[i] <= 'Z') {
+            symbols[++letters] = symbolOf(word[i]);
+        }
     }
+    n = letters;
     for (size_t i = 1; i < n + 2; ++i) {
         size_t k = i < LETTER_ORDER - 1 ? i : LETTER_ORDER - 1;
-        findOrAdd(letters, keyOf(symbols + i - k, static_cast<int>(k) + 1))->count += 1;
+        model->counts[k][indexOf(symbols + i - k, static_cast<int>(k) + 1)] += 1;
     }
 }
 
 void lettersFinish(LetterModel* letters)
 {
-    // an event without its first symbol is the same event in a shorter
+    // an event without its oldest symbol is the same event in a shorter
     // context; the longest first, so that each is whole before it is passed on
-    for (int length = LETTER_ORDER; length >= 2; --length) {
-        for (size_t at = 0; at < letters->table.size(); ++at) {
-            LetterEntry entry = letters->table[at];
-            if (entry.key != LETTER_NONE && lengthOf(entry.key) == length) {
-                findOrAdd(letters, shorter(entry.key))->count += entry.count;
-            }
+    for (int k = LETTER_ORDER - 1; k >= 1; --k) {
+        const std::vector<uint32_t>& longer = letters->counts[k];
+        std::vector<uint32_t>& shorter = letters->counts[k - 1];
+        for (size_t event = 0; event < longer.size(); ++event) {
+            shorter[event % shorter.size()] += longer[event];
         }
     }
-    // every event adds to its context
-    findOrAdd(letters, keyOf(nullptr, 0));
-    for (size_t at = 0; at < letters->table.size(); ++at) {
-        LetterEntry entry = letters->table[at];
-        if (entry.key != LETTER_NONE && entry.count > 0) {
-            LetterEntry* context = findOrAdd(letters, prefix(entry.key));
-            context->total += entry.count;
-            context->followers += 1;
-        }
+    buildRows(letters);
+    for (std::vector<uint32_t>& counts : letters->counts) {
+        std::vector<uint32_t>().swap(counts);
     }
 }
 
 int lettersBuild(LetterModel* letters, const LanguageModel* model)
 {
-    lettersClear(letters, model->words);
+    lettersClear(letters);
     char word[MAX_LETTERS];
     int any = 0;
     for (uint32_t w = 0; w < model->words; ++w) {
@@ -213,7 +203,7 @@ int lettersBuild(LetterModel* letters, const LanguageModel* model)
 
 int lettersOfTable(LetterModel* letters, const FrequencyTable* table)
 {
-    lettersClear(letters, table->entries.size());
+    lettersClear(letters);
     for (const FrequencyEntry& entry : table->entries) {
         lettersAdd(letters, table->words.data() + entry.offset, entry.length);
     }
@@ -223,32 +213,28 @@ int lettersOfTable(LetterModel* letters, const FrequencyTable* table)
 
 Cost lettersCost(const LetterModel* letters, const char* word, size_t n)
 {
-    unsigned char symbols[LETTER_ORDER] = {};
+    unsigned char before[LETTER_ORDER - 1] = {}; // the boundary before the word
     double nats = 0;
-    // a product of probabilities, each at least 1/27 of the least count
-    // ratio, taken into nats before it could underflow
-    double probability = 1;
     int context = 1; // symbols usable as context: the boundary at first
     for (size_t i = 0; i <= n; ++i) {
-        if (i < n && word[i] == '?') {
-            context = 0;
-            continue;
+        unsigned char symbol = 0;
+        if (i < n) {
+            if (word[i] < 'A' || word[i] > 'Z') {
+                context = 0;
+                continue;
+            }
+            symbol = symbolOf(word[i]);
         }
-        // a sliding window of the last LETTER_ORDER symbols
-        std::memmove(symbols, symbols + 1, LETTER_ORDER - 1);
-        symbols[LETTER_ORDER - 1] = i < n ? symbolOf(word[i]) : 0;
-        probability *= symbolProbability(letters, symbols, LETTER_ORDER, context);
-        if (probability < 1e-200) {
-            nats -= std::log(probability);
-            probability = 1;
-        }
+        nats += symbolNats(letters, before, context, symbol);
+        std::memmove(before, before + 1, LETTER_ORDER - 2);
+        before[LETTER_ORDER - 2] = symbol;
         context += context < LETTER_ORDER - 1;
     }
-    return toCost(nats - std::log(probability));
+    return toCost(nats);
 }
 
 Cost lettersFirstCost(const LetterModel* letters, char first)
 {
-    unsigned char symbols[2] = { 0, symbolOf(first) };
-    return toCost(-std::log(symbolProbability(letters, symbols, 2, 1)));
+    unsigned char before[LETTER_ORDER - 1] = {};
+    return toCost(symbolNats(letters, before, 1, symbolOf(first)));
 }

@@ -21,23 +21,23 @@
 // names, and the words of an -m model, or of an -f table, spell its own
 // language.
 //
-// After lettersBuild:
-//   - the table holds every sequence of 1 to LETTER_ORDER symbols seen in a
-//     word (symbol 0 the boundary, 1 to 26 the letters), a boundary only at
-//     either end; each with its count as an event (its last symbol after
-//     the others), and, as a context, the sum of the counts and the number
-//     of different symbols that followed it;
-//   - the empty sequence is the context of the order-1 estimate.
-struct LetterEntry {
-    uint32_t key; // LETTER_NONE: an empty slot
-    uint32_t count; // as an event
-    uint32_t total; // as a context: the counts of the events after it
-    uint32_t followers; // as a context: different symbols after it
-};
+// While it is made, counts[k] holds, for each sequence of k + 1 symbols
+// (symbol 0 the boundary, 1 to 26 the letters, the oldest first, as a number
+// in base LETTER_SYMBOLS), how often it was seen in a word as an event: its
+// last symbol after the others. lettersFinish turns the counts into tables,
+// so that a letter costs an array read or two: rows of -ln P(symbol |
+// context), LETTER_SYMBOLS floats each, one for every context after which
+// anything was seen; rowOf[k] maps each context of k symbols to its row, or
+// LETTER_NO_ROW where there is none, whose estimate is then that of the
+// context without its oldest symbol. The empty context always has a row.
+constexpr int LETTER_ORDER = 4;
+constexpr int LETTER_SYMBOLS = 27; // the boundary and 26 letters
+constexpr int32_t LETTER_NO_ROW = -1;
 
 struct LetterModel {
-    std::vector<LetterEntry> table; // open addressing, a power of two
-    size_t used;
+    std::vector<uint32_t> counts[LETTER_ORDER]; // emptied by lettersFinish
+    std::vector<float> rows;
+    std::vector<int32_t> rowOf[LETTER_ORDER];
 };
 
 // Bits of held-out names: built of the built-in model's words, orders 3, 4
@@ -45,8 +45,6 @@ struct LetterModel {
 // in fortune-anarchism that it lacks, and 2.62, 2.62 and 2.66 on the 2,944
 // names of american-english that it lacks; absolute discounting (0.8) cost
 // 0.01 to 0.05 more at each order. Order 4 with Witten-Bell it is.
-constexpr int LETTER_ORDER = 4;
-constexpr uint32_t LETTER_NONE = ~uint32_t { 0 };
 
 // Makes the model of the word model's words: those of letters only, after
 // dropping apostrophes (DON'T is DONT); <s>, </s>, <unk> and others are
@@ -58,18 +56,18 @@ int lettersBuild(LetterModel* letters, const LanguageModel* model);
 int lettersOfTable(LetterModel* letters, const FrequencyTable* table);
 
 // The model of words of one's own, for tests and for lettersBuild:
-// lettersClear sized for about words words, then lettersAdd for each word
+// lettersClear, then lettersAdd for each word
 // of n upper-case letters (a word is counted once per call), then
 // lettersFinish before the first cost.
-void lettersClear(LetterModel* letters, size_t words);
+void lettersClear(LetterModel* letters);
 void lettersAdd(LetterModel* letters, const char* word, size_t n);
 void lettersFinish(LetterModel* letters);
 
 // What spelling the word of n upper-case letters costs: -ln of the
 // probability of its letters and of its end, from its start, in thousandths
-// of a nat. Always finite. A '?' is a letter not yet known: it costs
-// nothing, and the letters after it are weighed without the context before
-// it, so that a fill can choose one letter at a time.
+// of a nat. Always finite. A '?' (or anything but A to Z) is a letter not
+// yet known: it costs nothing, and the letters after it are weighed without
+// the context before it, so that a fill can choose one letter at a time.
 Cost lettersCost(const LetterModel* letters, const char* word, size_t n);
 
 // What a word starting with the upper-case letter first costs at its first
