@@ -11,13 +11,13 @@ cmake --workflow --preset fuzz >/dev/null
 
 findings=$root/build-fuzz/findings
 mkdir -p "$findings"
-for target in pattern merge dyn_string lists frequencies arpa; do
+for target in pattern merge dyn_string lists frequencies arpa solve; do
     work=$root/build-fuzz/corpus/$target
     log=$root/build-fuzz/fuzz_$target.log
     mkdir -p "$work"
     # orvane-find reports each malformed list line on standard error
     quiet=()
-    [[ $target == lists || $target == frequencies || $target == arpa ]] && quiet=(-close_fd_mask=2)
+    [[ $target == lists || $target == frequencies || $target == arpa || $target == solve ]] && quiet=(-close_fd_mask=2)
     if ! "build-fuzz/fuzz/fuzz_$target" "$work" "fuzz/corpus/$target" -max_total_time="$seconds" -max_len=4096 "${quiet[@]}" \
         -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1; then
         tail -n 40 "$log"

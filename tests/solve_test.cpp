@@ -101,12 +101,13 @@ std::vector<Ranked> modelSolutions(const Puzzle& puzzle, int strict, const Lette
 }
 
 std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResult* result, double seconds = 100,
-    const LanguageModel* model = nullptr, const LetterModel* letters = nullptr, const Context* context = nullptr)
+    const LanguageModel* model = nullptr, const LetterModel* letters = nullptr, const Context* context = nullptr,
+    long nodes = 0)
 {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, seconds, strict, out, model, letters, context };
+    SolveOptions options = { limit, seconds, strict, out, model, letters, context, nodes };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);
@@ -339,7 +340,7 @@ TEST(Solve, WithTheModelInTheSearchGivesEverySolutionInItsOrderProven)
     }
 }
 
-TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
+TEST(Solve, StopsAtItsTimeBoundOrItsNodeBoundWithTheBestFound)
 {
     // thirteen two-letter words of 26 letters, each pair of them reversed:
     // a puzzle without a good answer, which a tiny bound cuts short
@@ -364,6 +365,13 @@ TEST(Solve, StopsAtItsTimeBoundWithTheBestFound)
     EXPECT_EQ(result.stopped, 1);
     EXPECT_LE(result.printed, 5);
     EXPECT_EQ(result.proven, 0);
+    // a bound on the nodes ends it the same way, and alike each time
+    SolveResult first;
+    SolveResult again;
+    std::string lines = solveToText(puzzle, 5, 0, &first, 100, nullptr, nullptr, nullptr, 20000);
+    EXPECT_EQ(first.stopped, 1);
+    EXPECT_EQ(first.proven, 0);
+    EXPECT_EQ(solveToText(puzzle, 5, 0, &again, 100, nullptr, nullptr, nullptr, 20000), lines);
 }
 
 } // namespace

@@ -155,6 +155,7 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->run.verbose = 0;
     options->run.where = nullptr;
     options->run.undivided = 0;
+    options->run.nodes = 0;
     options->lines = 0;
     // the last option given that only --solve takes, as the message names it
     const char* solvingOption = nullptr;

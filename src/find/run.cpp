@@ -368,7 +368,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         contextStart(&context, &puzzle, wordModel, ORVANE_THREADS ? 2 : 1);
     }
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
-        inContext ? &context : nullptr };
+        inContext ? &context : nullptr, options->nodes };
     puzzleSolve(&puzzle, &solveOptions, result);
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer

@@ -34,6 +34,7 @@ struct RunOptions {
     const char* where; // after the program's name in each message, as "line 3: "; null: nothing
     int undivided; // the letters run together: no word divisions
     int prove; // the word model inside the search: its order proven
+    long nodes; // the search stops as at its time bound after this many nodes; 0: no such bound
 };
 
 // Solves the text made of count pieces (as the words of a command line,

@@ -271,7 +271,8 @@ int descend(Search* search, const Key* key, Cost cost)
 {
     if ((++search->nodes & 255) == 0) {
         auto now = std::chrono::steady_clock::now();
-        if (now >= search->deadline) {
+        long most = search->options->nodes;
+        if (now >= search->deadline || (most > 0 && search->nodes >= most)) {
             search->stopped = 1;
         } else if (search->nodes >= search->enoughNodes && search->kept + search->found.size() >= search->enoughCount) {
             search->stopped = STOPPED_ENOUGH;

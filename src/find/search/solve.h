@@ -24,6 +24,9 @@ struct SolveOptions {
     // (context.h): the solutions come in its order, proven, and model
     // orders nothing after the search
     const Context* context;
+    // the search stops as at its time bound after this many nodes, so that
+    // a run is bounded the same on any machine (tests, fuzzing); 0: no bound
+    long nodes;
 };
 
 // How many of the search's best the model orders, and how many nodes (about

@@ -1,0 +1,61 @@
+// orvane-find's solve, as the command and the page run it, on any text,
+// known letters and options: it ends within its node budget, with the
+// status of a match, no match or an error, and never crashes. Input: a
+// byte of options (--strict, --no-self, --undivided, --prove, -v), a byte
+// of the limit, then the known letters (as -k takes them), a line feed and
+// the text. Its messages go to standard error, which fuzz/run.sh closes;
+// the solutions to /dev/null.
+
+#include "fuzz_fail.h"
+#include "key.h"
+#include "run.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// a search bounded alike on any machine; the climb of --undivided is
+// bounded by its time only
+constexpr long NODES = 20000;
+constexpr double SECONDS = 0.05;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        fuzzFail("cannot send the solutions to /dev/null", "");
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2) {
+        return 0;
+    }
+    int flags = data[0];
+    long limit = 1 + data[1] % 40;
+    std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
+    size_t feed = rest.find('\n');
+    std::string known = feed == std::string::npos ? "" : rest.substr(0, feed);
+    std::string text = feed == std::string::npos ? rest : rest.substr(feed + 1);
+    RunOptions options = { ORVANE_LISTS_DIR, {}, limit, nullptr, nullptr, SECONDS, flags & 1, flags >> 1 & 1,
+        flags >> 4 & 1, nullptr, flags >> 2 & 1, flags >> 3 & 1, NODES };
+    keyClear(&options.known);
+    // a known letter that -k refuses never reaches the solve
+    if (known.find('\0') != std::string::npos || (!known.empty() && !keyParse(&options.known, known.c_str()))) {
+        return 0;
+    }
+    SolveResult result = {};
+    int status = runSolve(&options, &text, 1, &result);
+    if (status != FIND_MATCH && status != FIND_NO_MATCH && status != FIND_ERROR) {
+        fuzzFail("a status that is none of 0, 1 and 2", std::to_string(status));
+    }
+    if (status == FIND_MATCH && result.printed == 0 && !(flags >> 2 & 1)) {
+        fuzzFail("a match without a solution printed", text);
+    }
+    return 0;
+}
