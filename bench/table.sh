@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The README's Performance table in one command: bench/run.sh for each of
+# The batch-mode table of bench/README.md in one command: bench/run.sh for each of
 # the three corpora at 3 and 10 million lines, then running text at 100
 # million lines.
 #
 #   bench/table.sh [TURNS] [TURNS_AT_100M]
 #
-# TURNS defaults to 11, as in the README; TURNS_AT_100M to 0, which leaves
+# TURNS defaults to 11, as in bench/README.md; TURNS_AT_100M to 0, which leaves
 # the 100-million row out (one turn takes about 10 minutes and 10 GB of
 # disk). Each run's times go to standard error, the table to standard output.
 set -euo pipefail
