@@ -2,7 +2,7 @@
 
 #include "letters.h"
 #include "model.h"
-#include "run.h"
+#include "options.h"
 #include "running.h"
 
 #include <string>
