@@ -55,6 +55,29 @@ TEST_F(Model, FindsItsWordsAsSpelled)
     EXPECT_GT(model.unknown, 7000);
 }
 
+TEST(ModelData, TellsWhatEachWordIsMadeOf)
+{
+    std::string data = modelData({ { { "<s>" }, 99000 }, { { "</s>" }, 3000 }, { { "<unk>" }, 9000 },
+        { { "CAT" }, 6000 }, { { "IT'S" }, 5000 }, { { "B52" }, 8000 }, { { "CO-OP" }, 8000 }, { { "'TIS" }, 8000 } });
+    LanguageModel model;
+    ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
+    struct Case {
+        const char* word;
+        LmSpelling spelling;
+    };
+    const Case cases[] = { { "<s>", LM_MARK }, { "</s>", LM_MARK }, { "<unk>", LM_MARK }, { "CAT", LM_LETTERS },
+        { "IT'S", LM_APOSTROPHES }, { "'TIS", LM_APOSTROPHES }, { "B52", LM_OTHER }, { "CO-OP", LM_OTHER } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        int32_t w = lmWord(&model, c.word, std::strlen(c.word));
+        ASSERT_NE(w, LM_UNKNOWN);
+        const char* text = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(lmSpelling(&model, static_cast<uint32_t>(w), &text, &size), c.spelling);
+        EXPECT_EQ(std::string(text, size), c.word);
+    }
+}
+
 TEST_F(Model, BacksOffToShorterContexts)
 {
     struct Case {

@@ -107,15 +107,12 @@ std::vector<std::string> modelWordsOf(const Puzzle* puzzle, const LanguageModel*
     }
     char pattern[PATTERN_SIZE];
     for (uint32_t w = 0; w < model->words && !groups.empty(); ++w) {
-        const char* word = model->text + model->wordOffsets[w];
-        int n = static_cast<int>(model->wordOffsets[w + 1] - model->wordOffsets[w]);
-        int letters = n <= MAX_WORD;
-        for (int i = 0; i < n && letters; ++i) {
-            letters = word[i] >= 'A' && word[i] <= 'Z';
-        }
-        if (!letters) {
+        const char* word = nullptr;
+        size_t size = 0;
+        if (lmSpelling(model, w, &word, &size) != LM_LETTERS || size > MAX_WORD) {
             continue;
         }
+        int n = static_cast<int>(size);
         patternOfLength(word, n, pattern);
         auto found = groups.find(pattern);
         for (size_t g : found != groups.end() ? found->second : std::vector<size_t>()) {
@@ -255,9 +252,9 @@ int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* 
     std::string counts;
     char count[64];
     for (uint32_t w = 0; w < model->words; ++w) {
-        const char* word = model->text + model->wordOffsets[w];
-        size_t size = model->wordOffsets[w + 1] - model->wordOffsets[w];
-        if (word[0] == '<' || std::memchr(word, '\'', size) != nullptr) {
+        const char* word = nullptr;
+        size_t size = 0;
+        if (lmSpelling(model, w, &word, &size) == LM_MARK || std::memchr(word, '\'', size) != nullptr) {
             continue;
         }
         // in parts per 10^12 of the model's words; a word too rare for a

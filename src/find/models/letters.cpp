@@ -181,18 +181,19 @@ int lettersBuild(LetterModel* letters, const LanguageModel* model)
     char word[MAX_LETTERS];
     int any = 0;
     for (uint32_t w = 0; w < model->words; ++w) {
-        const char* spelled = model->text + model->wordOffsets[w];
-        size_t size = model->wordOffsets[w + 1] - model->wordOffsets[w];
+        const char* spelled = nullptr;
+        size_t size = 0;
+        LmSpelling spelling = lmSpelling(model, w, &spelled, &size);
+        if (spelling != LM_LETTERS && spelling != LM_APOSTROPHES) {
+            continue;
+        }
         size_t n = 0;
-        int letter = 1;
-        for (size_t i = 0; i < size && letter; ++i) {
-            if (spelled[i] >= 'A' && spelled[i] <= 'Z' && n < sizeof word) {
+        for (size_t i = 0; i < size && n < sizeof word; ++i) {
+            if (spelled[i] != '\'') {
                 word[n++] = spelled[i];
-            } else {
-                letter = spelled[i] == '\'';
             }
         }
-        if (letter && n > 0) {
+        if (n > 0) {
             lettersAdd(letters, word, n);
             any = 1;
         }

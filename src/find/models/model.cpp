@@ -119,6 +119,26 @@ int lmLoadBuiltin(LanguageModel* model)
     return lmLoadData(model, "built in", data, size);
 }
 
+LmSpelling lmSpelling(const LanguageModel* model, uint32_t w, const char** text, size_t* size)
+{
+    const char* word = model->text + model->wordOffsets[w];
+    size_t n = model->wordOffsets[w + 1] - model->wordOffsets[w];
+    *text = word;
+    *size = n;
+    if (n > 0 && word[0] == '<') {
+        return LM_MARK;
+    }
+    int apostrophes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (word[i] == '\'') {
+            apostrophes = 1;
+        } else if (word[i] < 'A' || word[i] > 'Z') {
+            return LM_OTHER;
+        }
+    }
+    return apostrophes ? LM_APOSTROPHES : LM_LETTERS;
+}
+
 int32_t lmWord(const LanguageModel* model, const char* word, size_t n)
 {
     uint32_t lo = 0;

@@ -52,6 +52,14 @@ int lmLoadData(LanguageModel* model, const char* name, const void* data, size_t 
 // or LM_UNKNOWN.
 int32_t lmWord(const LanguageModel* model, const char* word, size_t n);
 
+// What a word of the model is made of, for what takes only some of them: a
+// mark such as <s> or <unk>, upper-case letters only, letters with one
+// apostrophe or more (DON'T), or anything else (a digit, a hyphen).
+enum LmSpelling { LM_MARK, LM_LETTERS, LM_APOSTROPHES, LM_OTHER };
+
+// The spelling of word w, *size characters at *text, and what it is made of.
+LmSpelling lmSpelling(const LanguageModel* model, uint32_t w, const char** text, size_t* size);
+
 // What word costs after before1, with before2 before that: -ln of its
 // probability in thousandths of a nat. Any of them may be LM_UNKNOWN: a
 // word the model lacks costs unknown, and as a context it is as the start

@@ -100,9 +100,9 @@ void runningBuild(RunningText* running, const LanguageModel* model)
     Counts counts;
     startCounts(&counts);
     for (uint32_t w = 0; w < model->words; ++w) {
-        const char* word = model->text + model->wordOffsets[w];
-        size_t size = model->wordOffsets[w + 1] - model->wordOffsets[w];
-        if (word[0] == '<') {
+        const char* word = nullptr;
+        size_t size = 0;
+        if (lmSpelling(model, w, &word, &size) == LM_MARK) {
             continue;
         }
         addWord(&counts, word, size, std::exp(-static_cast<double>(model->unigramCosts[w]) / COST_SCALE));
