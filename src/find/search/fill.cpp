@@ -2,6 +2,7 @@
 
 #include "letters.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -9,6 +10,9 @@ namespace {
 // What a fill that spells a word of the group costs beyond its spelling:
 // more than any spelling of a word a list can hold.
 constexpr Cost NO_FILL = 1000 * COST_SCALE;
+// The fills kept at each open letter: a word is weighed whole as its
+// letters come, so a letter that reads badly alone may still win.
+constexpr size_t BEAM = 16;
 
 // The outside words and where the fill stands.
 struct Fill {
@@ -74,6 +78,56 @@ int chooseFor(Fill* fill, char cipher)
     return best != had;
 }
 
+// A fill under way: the key so far and what the outside words cost with it.
+struct Partial {
+    Key key;
+    Cost cost;
+};
+
+// The letters of a key in order, for ties between fills of the same cost.
+bool before(const Partial& a, const Partial& b)
+{
+    if (a.cost != b.cost) {
+        return a.cost < b.cost;
+    }
+    return std::lexicographical_compare(a.key.plainOf, a.key.plainOf + 26, b.key.plainOf, b.key.plainOf + 26);
+}
+
+// The open letters in turn, each fill kept so far taking each free plain
+// letter, and the BEAM cheapest kept: the outside words cost what the letter
+// model gives their letters known so far, the open ones as '?'.
+Key beamFill(Fill* fill, const std::string& open)
+{
+    std::vector<Partial> beam = { { *fill->key, 0 } };
+    std::vector<Partial> next;
+    for (char cipher : open) {
+        next.clear();
+        for (const Partial& partial : beam) {
+            Key key = partial.key;
+            fill->key = &key;
+            Cost without = costWith(fill, cipher);
+            for (char plain = 'A'; plain <= 'Z'; ++plain) {
+                if ((key.taken >> (plain - 'A') & 1) != 0 || (fill->puzzle->noSelf && plain == cipher)) {
+                    continue;
+                }
+                key.plainOf[cipher - 'A'] = plain;
+                Cost cost = partial.cost - without + costWith(fill, cipher);
+                Partial child = { key, cost };
+                child.key.taken |= 1u << (plain - 'A');
+                next.push_back(child);
+            }
+        }
+        size_t kept = std::min(BEAM, next.size());
+        std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(kept), next.end(), before);
+        next.resize(kept);
+        if (next.empty()) {
+            break; // no free letter: cannot be, one to one
+        }
+        beam.swap(next);
+    }
+    return beam.front().key;
+}
+
 } // namespace
 
 Cost fillOutside(
@@ -96,10 +150,13 @@ Cost fillOutside(
             }
         }
     }
+    Key* given = key;
+    *key = beamFill(&fill, open);
+    fill.key = given;
     for (char cipher : open) {
-        chooseFor(&fill, cipher);
         *guessed |= 1u << (cipher - 'A');
     }
+    // then each letter once more against all the others
     for (char cipher : open) {
         chooseFor(&fill, cipher);
     }

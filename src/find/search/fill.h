@@ -15,11 +15,12 @@ struct LetterModel;
 
 // Fills the cipher letters of the puzzle's words outside the lists
 // (outside[w] is 1 for each such word) that key lacks, with free plain
-// letters, one to one (and none for itself with the puzzle's noSelf): each
-// in turn (in order of the words, then of their letters) takes the letter
-// that makes the words it is in likeliest with the letters known so far,
-// then each is tried once more against all the others, which a later
-// letter may have changed. A fill that spells a word of its group is taken
+// letters, one to one (and none for itself with the puzzle's noSelf): the
+// letters in turn (in order of the words, then of their letters), each of
+// the best few fills so far taking each free letter, the best few of those
+// kept by what the letter model gives the words with the letters known so
+// far; then each letter of the best is tried once more against all the
+// others. A fill that spells a word of its group is taken
 // only when no other is left, as that line belongs to the solution that
 // takes the word. Sets the bits of the filled cipher letters in *guessed,
 // and returns what the outside words' spelling costs beyond their least
