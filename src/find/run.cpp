@@ -199,11 +199,11 @@ int readLetters(
     }
     for (int i = 0; i < count; ++i) {
         *shown += (i > 0 ? " " : "") + pieces[i];
-        for (char c : pieces[i]) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-                *letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
-            }
-        }
+        // the letters as the word functions take them (checkText has
+        // refused a NUL, which would end the piece early)
+        std::string piece = pieces[i];
+        normaliseWord(piece.data());
+        *letters += piece.c_str();
     }
     if (letters->empty()) {
         say(options, "the text has no letter to solve\n");

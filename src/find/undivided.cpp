@@ -2,6 +2,7 @@
 
 #include "climb.h"
 #include "split.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,19 +118,6 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
     }
 }
 
-// The plain text in the cipher text's own layout: each letter replaced.
-std::string inPlace(const std::string& shown, const Key* key)
-{
-    std::string line = shown;
-    for (char& c : line) {
-        char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper >= 'A' && upper <= 'Z') {
-            c = key->plainOf[upper - 'A'] != 0 ? key->plainOf[upper - 'A'] : '?';
-        }
-    }
-    return line;
-}
-
 // The key as cipher clubs write it: the plain alphabet over the cipher
 // letter of each, '-' for a letter the text lacks.
 void printKey(const Key* key)
@@ -173,7 +161,11 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
             // past the keys weighed by words, or without a word model: by
             // the letter statistics, after them
             reading.cost = NO_SPLIT_COST + static_cast<Cost>(-key.score * COST_SCALE);
-            reading.line = model != nullptr ? key.plain : inPlace(shown, &key.key);
+            if (model != nullptr) {
+                reading.line = key.plain;
+            } else {
+                textShowWritten(shown, &key.key, &reading.line);
+            }
         }
         readings.push_back(reading);
     }

@@ -115,7 +115,12 @@ int textAdd(CipherText* text, const char* source, size_t size, const char* where
 
 void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed)
 {
-    line->assign(text->shown);
+    textShowWritten(text->shown, key, line, guessed);
+}
+
+void textShowWritten(const std::string& shown, const Key* key, std::string* line, uint32_t guessed)
+{
+    line->assign(shown);
     for (char& c : *line) {
         if (isLetter(c)) {
             int cipher = c >= 'a' ? c - 'a' : c - 'A';

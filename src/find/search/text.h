@@ -36,3 +36,6 @@ int textAdd(CipherText* text, const char* source, size_t size, const char* where
 // letter's bit is set in guessed (a letter that no list word fixed), or by
 // '?' when the key has none; every other byte as it stands.
 void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed = 0);
+
+// As textShow, of any text as written (one without word divisions, say).
+void textShowWritten(const std::string& shown, const Key* key, std::string* line, uint32_t guessed = 0);
