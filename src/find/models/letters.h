@@ -30,6 +30,12 @@
 // anything was seen; rowOf[k] maps each context of k symbols to its row, or
 // LETTER_NO_ROW where there is none, whose estimate is then that of the
 // context without its oldest symbol. The empty context always has a row.
+//
+// Bits of held-out names: built of the built-in model's words, orders 3, 4
+// and 5 cost 2.59, 2.58 and 2.66 nats a symbol on the 59 names of authors
+// in fortune-anarchism that it lacks, and 2.62, 2.62 and 2.66 on the 2,944
+// names of american-english that it lacks; absolute discounting (0.8) cost
+// 0.01 to 0.05 more at each order. Order 4 with Witten-Bell it is.
 constexpr int LETTER_ORDER = 4;
 constexpr int LETTER_SYMBOLS = 27; // the boundary and 26 letters
 constexpr int32_t LETTER_NO_ROW = -1;
@@ -39,12 +45,6 @@ struct LetterModel {
     std::vector<float> rows;
     std::vector<int32_t> rowOf[LETTER_ORDER];
 };
-
-// Bits of held-out names: built of the built-in model's words, orders 3, 4
-// and 5 cost 2.59, 2.58 and 2.66 nats a symbol on the 59 names of authors
-// in fortune-anarchism that it lacks, and 2.62, 2.62 and 2.66 on the 2,944
-// names of american-english that it lacks; absolute discounting (0.8) cost
-// 0.01 to 0.05 more at each order. Order 4 with Witten-Bell it is.
 
 // Makes the model of the word model's words: those of letters only, after
 // dropping apostrophes (DON'T is DONT); <s>, </s>, <unk> and others are
