@@ -139,22 +139,22 @@ void lettersClear(LetterModel* letters)
     letters->rows.clear();
 }
 
-void lettersAdd(LetterModel* model, const char* word, size_t n)
+void lettersAdd(LetterModel* letters, const char* word, size_t n)
 {
     // the boundary, the letters, the boundary; only the longest event at
     // each place is counted here, lettersFinish counts the shorter ones
-    // (anything but a letter, an apostrophe say, is left out)
+    // (anything but a letter, an apostrophe say, is left out, and a word
+    // of no letter with it)
     unsigned char symbols[MAX_LETTERS + 2] = {};
-    size_t letters = 0;
-    for (size_t i = 0; i < n && letters < MAX_LETTERS; ++i) {
+    size_t kept = 0;
+    for (size_t i = 0; i < n && kept < MAX_LETTERS; ++i) {
         if (word[i] >= 'A' && word[i] <= 'Z') {
-            symbols[++letters] = symbolOf(word[i]);
+            symbols[++kept] = symbolOf(word[i]);
         }
     }
-    n = letters;
-    for (size_t i = 1; i < n + 2; ++i) {
+    for (size_t i = 1; kept > 0 && i < kept + 2; ++i) {
         size_t k = i < LETTER_ORDER - 1 ? i : LETTER_ORDER - 1;
-        model->counts[k][indexOf(symbols + i - k, static_cast<int>(k) + 1)] += 1;
+        letters->counts[k][indexOf(symbols + i - k, static_cast<int>(k) + 1)] += 1;
     }
 }
 
