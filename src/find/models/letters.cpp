@@ -40,8 +40,9 @@ void afterContext(const LetterModel* letters, int k, size_t context, double* tot
 // T(c) P(s | c')) / (n(c) + T(c)), where n(c) sums the counts of the events
 // after c, T(c) counts the different symbols seen after it and c' is c
 // without its oldest symbol; a context after which nothing was seen has no
-// row of its own, and neither has any longer context ending in it. Each
-// order after the one below it, whose probabilities are kept as they are.
+// row of its own, and neither has any longer context ending in it, but for
+// the empty one, which takes the uniform row below order 1. Each order
+// after the one below it, whose probabilities are kept as they are.
 void buildRows(LetterModel* letters)
 {
     // the rows' numbers first, so that each table is made once at its size
@@ -53,15 +54,10 @@ void buildRows(LetterModel* letters)
             double total = 0;
             double followers = 0;
             afterContext(letters, k, context, &total, &followers);
-            if (total > 0) {
+            if (total > 0 || k == 0) {
                 letters->rowOf[k][context] = rows++;
             }
         }
-    }
-    // the empty context of a model of no words: the uniform row
-    int uniform = letters->rowOf[0][0] == LETTER_NO_ROW;
-    if (uniform) {
-        letters->rowOf[0][0] = rows++;
     }
     letters->rows.assign(static_cast<size_t>(rows) * LETTER_SYMBOLS, 0);
     std::vector<double> below(LETTER_SYMBOLS, 1.0 / LETTER_SYMBOLS); // order 0
@@ -73,7 +69,7 @@ void buildRows(LetterModel* letters)
         int32_t first = LETTER_NO_ROW;
         for (size_t context = 0; context < contexts; ++context) {
             int32_t row = letters->rowOf[k][context];
-            if (row == LETTER_NO_ROW || (k == 0 && uniform)) {
+            if (row == LETTER_NO_ROW) {
                 continue;
             }
             first = first == LETTER_NO_ROW ? row : first;
@@ -87,8 +83,10 @@ void buildRows(LetterModel* letters)
             const uint32_t* after = letters->counts[k].data() + context * LETTER_SYMBOLS;
             float* nats = letters->rows.data() + static_cast<size_t>(row) * LETTER_SYMBOLS;
             for (int s = 0; s < LETTER_SYMBOLS; ++s) {
-                double p = (after[s] + followers * below[lower * LETTER_SYMBOLS + static_cast<size_t>(s)])
-                    / (total + followers);
+                double p = below[lower * LETTER_SYMBOLS + static_cast<size_t>(s)];
+                if (total > 0) {
+                    p = (after[s] + followers * p) / (total + followers);
+                }
                 if (k + 1 < LETTER_ORDER) {
                     here.push_back(p); // for the order above
                 }
@@ -97,12 +95,6 @@ void buildRows(LetterModel* letters)
         }
         below.swap(here);
         belowFirst = first;
-    }
-    if (uniform) {
-        float* nats = letters->rows.data() + static_cast<size_t>(letters->rowOf[0][0]) * LETTER_SYMBOLS;
-        for (int s = 0; s < LETTER_SYMBOLS; ++s) {
-            nats[s] = static_cast<float>(std::log(static_cast<double>(LETTER_SYMBOLS)));
-        }
     }
 }
 
