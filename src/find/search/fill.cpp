@@ -50,6 +50,13 @@ Cost costWith(Fill* fill, char cipher)
     return cost;
 }
 
+// Whether the plain letter may stand for the cipher letter: one to one, and
+// not for itself with the puzzle's noSelf.
+bool freeFor(const Fill* fill, const Key* key, char cipher, char plain)
+{
+    return (key->taken >> (plain - 'A') & 1) == 0 && !(fill->puzzle->noSelf && plain == cipher);
+}
+
 // Gives the cipher letter the free plain letter that costs least, ties to
 // the first in the alphabet; returns 0 when it already had the best.
 int chooseFor(Fill* fill, char cipher)
@@ -62,7 +69,7 @@ int chooseFor(Fill* fill, char cipher)
     char best = 0;
     Cost bestCost = 0;
     for (char plain = 'A'; plain <= 'Z'; ++plain) {
-        if ((key->taken >> (plain - 'A') & 1) != 0 || (fill->puzzle->noSelf && plain == cipher)) {
+        if (!freeFor(fill, key, cipher, plain)) {
             continue;
         }
         key->plainOf[cipher - 'A'] = plain;
@@ -98,7 +105,8 @@ bool before(const Partial& a, const Partial& b)
 // model gives their letters known so far, the open ones as '?'.
 Key beamFill(Fill* fill, const std::string& open)
 {
-    std::vector<Partial> beam = { { *fill->key, 0 } };
+    Key* given = fill->key;
+    std::vector<Partial> beam = { { *given, 0 } };
     std::vector<Partial> next;
     for (char cipher : open) {
         next.clear();
@@ -107,7 +115,7 @@ Key beamFill(Fill* fill, const std::string& open)
             fill->key = &key;
             Cost without = costWith(fill, cipher);
             for (char plain = 'A'; plain <= 'Z'; ++plain) {
-                if ((key.taken >> (plain - 'A') & 1) != 0 || (fill->puzzle->noSelf && plain == cipher)) {
+                if (!freeFor(fill, &key, cipher, plain)) {
                     continue;
                 }
                 key.plainOf[cipher - 'A'] = plain;
@@ -125,6 +133,7 @@ Key beamFill(Fill* fill, const std::string& open)
         }
         beam.swap(next);
     }
+    fill->key = given;
     return beam.front().key;
 }
 
@@ -150,9 +159,7 @@ Cost fillOutside(
             }
         }
     }
-    Key* given = key;
     *key = beamFill(&fill, open);
-    fill.key = given;
     for (char cipher : open) {
         *guessed |= 1u << (cipher - 'A');
     }
