@@ -66,6 +66,7 @@ TEST_F(Find, LooksUpTheWordsOfACipherWordsPattern)
         { "known letters with blanks around the pairs", { "-k", " x = s,  y=e ", "xyyx" }, "SEES\n", 0 },
         // D is Q's, so X cannot be D
         { "a known plain letter rules out a candidate", { "-k", "q=d", "xyyx" }, "NOON\nPEEP\nSEES\n", 0 },
+        { "a word clue", { "-k", "XY=se", "xyyx" }, "SEES\n", 0 },
         { "the lists of another directory", { "-d", ".", "abca" }, "THAT\n", 0 },
         { "a pattern that no word has", { "aaaaa" }, "", 1 },
         { "known letters that no word fits", { "-k", "x=z", "xyyx" }, "", 1 },
@@ -97,6 +98,7 @@ TEST_F(Find, StrictlySolvesACryptogramWithEverySolution)
         { "a repeated cipher word repeats its plain word", { "--strict", "--solve", "abc cba abc" },
             "GOD DOG GOD\nDOG GOD DOG\n", 0 },
         { "known letters", { "-k", "a=g", "--strict", "--solve", "abc cba" }, "GOD DOG\n", 0 },
+        { "a word clue beside a pair", { "-k", "c=g,CBA=god", "--strict", "--solve", "abc cba" }, "DOG GOD\n", 0 },
         { "text from standard input, one line per solution", { "--strict", "--solve" }, "GOD DOG\nDOG GOD\n", 0,
             "abc\n  cba\n" },
         // one-to-one: THE and TEA share T, so X and Q cannot both be T
@@ -489,17 +491,30 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
         { "--lines with a text", { "--solve", "--lines", "abc" },
             "orvane-find: --lines reads the cryptograms from standard input, not from TEXT\n" },
         { "a known pair without a plain letter", { "-k", "q=", "abc" },
-            "orvane-find: 'q=' in 'q=' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
+            "orvane-find: 'q=' in 'q=' is no pair of letters like q=e (a cipher letter, '=', its plain letter) or clue "
+            "like QWBYQ=racer\n" },
         { "a known pair that is no pair", { "-k", "q=e,xt", "abc" },
-            "orvane-find: 'xt' in 'q=e,xt' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
+            "orvane-find: 'xt' in 'q=e,xt' is no pair of letters like q=e (a cipher letter, '=', its plain letter) or "
+            "clue like QWBYQ=racer\n" },
         { "a trailing comma", { "-k", "q=e,", "abc" },
-            "orvane-find: '' in 'q=e,' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
+            "orvane-find: '' in 'q=e,' is no pair of letters like q=e (a cipher letter, '=', its plain letter) or clue "
+            "like QWBYQ=racer\n" },
         { "a digit as a letter", { "-k", "1=e", "abc" },
-            "orvane-find: '1=e' in '1=e' is no pair of letters like q=e (a cipher letter, '=', its plain letter)\n" },
+            "orvane-find: '1=e' in '1=e' is no pair of letters like q=e (a cipher letter, '=', its plain letter) or "
+            "clue like QWBYQ=racer\n" },
         { "one cipher letter twice", { "-k", "q=e,Q=f", "abc" },
             "orvane-find: cipher letter Q is given as both E and F\n" },
         { "one plain letter twice", { "-k", "q=e", "-k", "x=E", "abc" },
             "orvane-find: plain letter E is given for both Q and X\n" },
+        { "a clue whose sides differ in length", { "-k", "q=e, QWBYQ=race", "abc" },
+            "orvane-find: the clue 'QWBYQ=race' has 5 cipher letters and 4 plain letters; a word clue pairs them one "
+            "by one\n" },
+        { "a clue that contradicts itself", { "-k", "QWBYQ=racex", "abc" },
+            "orvane-find: cipher letter Q is given as both R and X (the clue 'QWBYQ=racex')\n" },
+        { "a clue that gives a plain letter twice", { "-k", "ab=ee", "abc" },
+            "orvane-find: plain letter E is given for both A and B (the clue 'ab=ee')\n" },
+        { "a clue that contradicts a pair", { "-k", "q=e,QWBYQ=racer", "abc" },
+            "orvane-find: cipher letter Q is given as both E and R (the clue 'QWBYQ=racer')\n" },
         { "an unknown option", { "--frobnicate", "abc" }, "orvane-find: unknown option '--frobnicate'\n" + tryHelp },
         { "an unknown short option", { "-z", "abc" }, "orvane-find: unknown option '-z'\n" + tryHelp },
         { "an option without its value", { "abc", "-k" }, "orvane-find: option '-k' needs a value\n" + tryHelp },

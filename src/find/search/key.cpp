@@ -15,6 +15,44 @@ int upperLetter(char c)
     return c >= 'A' && c <= 'Z' ? c : 0;
 }
 
+// The letters at *at, a word's run of them, stepped past; their count.
+int lettersAt(const char** at)
+{
+    int n = 0;
+    while (upperLetter((*at)[n]) != 0) {
+        ++n;
+    }
+    *at += n;
+    return n;
+}
+
+// Adds cipher letter c for plain letter p, after saying on standard error
+// why it cannot be: another letter given for either. clue, when not null,
+// is the word clue (size bytes) that gives the pair, named in the message.
+int keyPair(Key* key, int c, int p, const char* clue, int size)
+{
+    char known = key->plainOf[c - 'A'];
+    char in[128] = "";
+    if (clue != nullptr) {
+        std::snprintf(in, sizeof in, " (the clue '%.*s')", size > 100 ? 100 : size, clue);
+    }
+    if (known != 0 && known != p) {
+        std::fprintf(stderr, "orvane-find: cipher letter %c is given as both %c and %c%s\n", c, known, p, in);
+        return 0;
+    }
+    if (known == 0 && (key->taken >> (p - 'A') & 1u)) {
+        int other = 0;
+        while (key->plainOf[other] != p) {
+            ++other;
+        }
+        std::fprintf(stderr, "orvane-find: plain letter %c is given for both %c and %c%s\n", p, 'A' + other, c, in);
+        return 0;
+    }
+    key->plainOf[c - 'A'] = static_cast<char>(p);
+    key->taken |= 1u << (p - 'A');
+    return 1;
+}
+
 } // namespace
 
 void keyClear(Key* key)
@@ -29,39 +67,38 @@ int keyParse(Key* key, const char* text)
     for (;;) {
         // blanks around a pair and its parts are no part of it: "y=p, z=y"
         const char* at = pair + std::strspn(pair, BLANKS);
-        int cipher = upperLetter(*at);
-        at += cipher != 0;
+        const char* cipher = at;
+        int n = lettersAt(&at);
         at += std::strspn(at, BLANKS);
         int equals = *at == '=';
         at += equals;
         at += std::strspn(at, BLANKS);
-        int plain = equals ? upperLetter(*at) : 0;
-        at += plain != 0;
+        const char* plain = at;
+        int m = equals ? lettersAt(&at) : 0;
+        int clue = static_cast<int>(at - cipher);
         at += std::strspn(at, BLANKS);
-        if (cipher == 0 || plain == 0 || (*at != ',' && *at != '\0')) {
-            int size = static_cast<int>(std::strcspn(pair, ","));
+        int size = static_cast<int>(std::strcspn(pair, ","));
+        if (n == 0 || m == 0 || (*at != ',' && *at != '\0')) {
             std::fprintf(stderr,
                 "orvane-find: '%.*s' in '%s' is no pair of letters like q=e (a cipher letter, '=', its plain "
-                "letter)\n",
+                "letter) or clue like QWBYQ=racer\n",
                 size, pair, text);
             return 0;
         }
-        char known = key->plainOf[cipher - 'A'];
-        if (known != 0 && known != plain) {
-            std::fprintf(stderr, "orvane-find: cipher letter %c is given as both %c and %c\n", cipher, known, plain);
+        if (n != m) {
+            std::fprintf(stderr,
+                "orvane-find: the clue '%.*s' has %d cipher letters and %d plain letters; a word clue pairs them "
+                "one by one\n",
+                clue, cipher, n, m);
             return 0;
         }
-        if (known == 0 && (key->taken >> (plain - 'A') & 1u)) {
-            int other = 0;
-            while (key->plainOf[other] != plain) {
-                ++other;
+        for (int i = 0; i < n; ++i) {
+            int c = upperLetter(cipher[i]);
+            int p = upperLetter(plain[i]);
+            if (!keyPair(key, c, p, n > 1 ? cipher : nullptr, clue)) {
+                return 0;
             }
-            std::fprintf(
-                stderr, "orvane-find: plain letter %c is given for both %c and %c\n", plain, 'A' + other, cipher);
-            return 0;
         }
-        key->plainOf[cipher - 'A'] = static_cast<char>(plain);
-        key->taken |= 1u << (plain - 'A');
         if (*at == '\0') {
             return 1;
         }

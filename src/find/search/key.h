@@ -13,11 +13,14 @@ struct Key {
 // The key that knows nothing.
 void keyClear(Key* key);
 
-// Adds the pairs of text, "CIPHER=PLAIN" pairs separated by commas, letters
-// in either case ("q=e,x=t"). Returns 0 after printing on standard error
-// what is wrong: a malformed pair, or a pair that contradicts the key (a
-// cipher letter with two plain letters, a plain letter for two cipher
-// letters). The key may then hold some pairs of text.
+// Adds the pairs of text, separated by commas, letters in either case: a
+// cipher letter and its plain letter ("q=e,x=t"), or a word clue, cipher
+// letters and as many plain letters, paired in order ("QWBYQ=racer").
+// Returns 0 after printing on standard error what is wrong: a malformed
+// pair, a clue whose sides differ in length, or a pair that contradicts the
+// key (a cipher letter with two plain letters, a plain letter for two
+// cipher letters), naming the clue that gives it. The key may then hold
+// some pairs of text.
 int keyParse(Key* key, const char* text);
 
 // Whether the key can map the cipher letters to the plain letters, position
