@@ -1,0 +1,51 @@
+#pragma once
+
+#include "key.h"
+
+#include <string>
+
+// Keyed alphabets, as cipher clubs and competitions key their puzzles. A
+// keyword keys an alphabet: its letters, a repeated one dropped, then the
+// rest of the alphabet in order (CONSTELLATION: CONSTELAI, then BDFG...).
+// A key is a plain row over a cipher row, one slid against the other:
+// plain row letter i stands for cipher row letter (i + slide) mod 26.
+//   K1: the plain row keyed, the cipher row A-Z;
+//   K2: the plain row A-Z, the cipher row keyed;
+//   K3: both keyed by one keyword;
+//   K4: both keyed, by two keywords.
+
+enum KeyedKind { KEYED_NONE = 0, KEYED_K1, KEYED_K2, KEYED_K3, KEYED_K4, KEYED_ANY };
+
+struct KeyedAlphabet {
+    int kind; // KEYED_K1 to KEYED_K4
+    std::string plainWord; // the keywords as given, upper case; "" for a row A-Z
+    std::string cipherWord;
+    char plainRow[27];
+    char cipherRow[27];
+    int slide; // 0 to 25
+};
+
+// The row that the keyword keys, 26 upper-case letters and a NUL; the
+// keyword's letters in either case, anything else in it skipped. "" keys A-Z.
+void keyedRow(const char* keyword, char row[27]);
+
+// The rows of a kind and keywords (the cipher keyword is K4's second; the
+// first stands for both in K3), slid by slide.
+void keyedMake(KeyedAlphabet* alphabet, int kind, const char* keyword, const char* cipherKeyword, int slide);
+
+// The key that the alphabet makes: every cipher letter's plain letter.
+void keyedKey(const KeyedAlphabet* alphabet, Key* key);
+
+// The least slide at which no letter stands for itself, or -1 when none.
+int keyedLeastSlide(const KeyedAlphabet* alphabet);
+
+// The kind that text names ("K1" to "K4", either case), or KEYED_NONE.
+int keyedKindOf(const char* text);
+
+// "K1" to "K4".
+const char* keyedKindName(int kind);
+
+// Enciphers text with the alphabet: each letter replaced by its cipher
+// letter in upper case, anything else kept. With groups, the letters alone,
+// in groups of five, as puzzles without word divisions are printed.
+std::string keyedEncipher(const KeyedAlphabet* alphabet, const std::string& text, int groups);

@@ -1,0 +1,267 @@
+#include "keyword.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr size_t LEAST_KEYWORD = 3;
+constexpr size_t MOST_KEYWORD = 20;
+// The letters as keyed are named only where this many letters after them
+// are known to run in order: fewer could be chance.
+constexpr int LEAST_ORDERED = 8;
+// nor letters as keyed longer than this: the rows of most keys have some
+// run of letters in order, and a long enough keyword explains any of them
+constexpr int MOST_AS_KEYED = 12;
+
+struct Pair {
+    int plain; // 0 to 25
+    int cipher;
+};
+
+int pairsOf(const Key* key, Pair pairs[26])
+{
+    int n = 0;
+    for (int c = 0; c < 26; ++c) {
+        if (key->plainOf[c] != 0) {
+            pairs[n++] = { key->plainOf[c] - 'A', c };
+        }
+    }
+    return n;
+}
+
+const unsigned char* identity()
+{
+    static unsigned char places[26];
+    std::iota(places, places + 26, 0);
+    return places;
+}
+
+// The slide at which every pair sits, by the places of the letters in the
+// plain row and the cipher row, or -1.
+int slideOf(const Pair* pairs, int n, const unsigned char* plainAt, const unsigned char* cipherAt)
+{
+    int slide = (cipherAt[pairs[0].cipher] - plainAt[pairs[0].plain] + 26) % 26;
+    for (int i = 1; i < n; ++i) {
+        if ((cipherAt[pairs[i].cipher] - plainAt[pairs[i].plain] + 26) % 26 != slide) {
+            return -1;
+        }
+    }
+    return slide;
+}
+
+// A row known in part (0 where not) read as a keyed row turned round:
+// the rotation r at which row[(j + r) % 26] is the keyed row's letter j,
+// and the keyed row, the least keyword that agrees with it, its letters all
+// known, then the rest in order. Returns the keyword's length, or -1.
+int completeRow(const char partial[26], char row[27], int* rotation)
+{
+    int best = -1;
+    for (int r = 0; r < 26; ++r) {
+        char turned[26];
+        for (int j = 0; j < 26; ++j) {
+            turned[j] = partial[(j + r) % 26];
+        }
+        // the longest end whose known letters run in order
+        int length = 26;
+        int ordered = 0;
+        char last = 'Z' + 1;
+        while (length > 0 && (turned[length - 1] == 0 || turned[length - 1] < last)) {
+            if (turned[length - 1] != 0) {
+                last = turned[length - 1];
+                ++ordered;
+            }
+            --length;
+        }
+        if (length < 2 || ordered < LEAST_ORDERED || (best >= 0 && length >= best)) {
+            continue;
+        }
+        char word[27];
+        int known = 1;
+        for (int j = 0; j < length && known; ++j) {
+            known = turned[j] != 0;
+            word[j] = turned[j];
+        }
+        word[length] = '\0';
+        char candidate[27];
+        keyedRow(word, candidate);
+        int agrees = known;
+        for (int j = 0; j < 26 && agrees; ++j) {
+            agrees = turned[j] == 0 || turned[j] == candidate[j];
+        }
+        if (agrees) {
+            best = length;
+            *rotation = r;
+            std::copy(candidate, candidate + 27, row);
+        }
+    }
+    return best;
+}
+
+// The book's word that keys the row, or -1.
+long wordOfRow(const KeywordBook* book, const char row[27])
+{
+    auto found = book->byRow.find(std::string(row, 26));
+    return found == book->byRow.end() ? -1 : static_cast<long>(found->second);
+}
+
+int allows(int kind, int asked)
+{
+    return asked == KEYED_ANY || asked == kind;
+}
+
+// K1 or K2 read from the order of the rows alone, the keyword as the
+// letters as keyed where no word of the book keys the row.
+int readOrder(const Pair* pairs, int n, const KeywordBook* book, int kind, KeyedAlphabet* alphabet)
+{
+    char partial[26] = {};
+    for (int i = 0; i < n; ++i) {
+        // K2: the cipher letters in plain order; K1: the plain letters in cipher order
+        if (kind == KEYED_K2) {
+            partial[pairs[i].plain] = static_cast<char>('A' + pairs[i].cipher);
+        } else {
+            partial[pairs[i].cipher] = static_cast<char>('A' + pairs[i].plain);
+        }
+    }
+    char row[27];
+    int rotation = 0;
+    int length = completeRow(partial, row, &rotation);
+    long word = length < 0 ? -1 : wordOfRow(book, row);
+    if (length < 0 || (word < 0 && length > MOST_AS_KEYED)) {
+        return 0;
+    }
+    std::string keyword = word >= 0 ? book->words[static_cast<size_t>(word)] : std::string(row, length);
+    // K2's cipher row turns back by the slide, K1's plain row forward
+    keyedMake(alphabet, kind, keyword.c_str(), "", kind == KEYED_K2 ? (26 - rotation) % 26 : rotation);
+    return 1;
+}
+
+// K2 or K1 by the order of the rows alone, after every reading by words.
+int readOrders(const Pair* pairs, int n, const KeywordBook* book, int kind, KeyedAlphabet* alphabet)
+{
+    for (int order : { KEYED_K2, KEYED_K1 }) {
+        if (allows(order, kind) && readOrder(pairs, n, book, order, alphabet)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
+{
+    book->words.clear();
+    book->positions.clear();
+    book->byRow.clear();
+    char row[27];
+    for (size_t i = 0; i < count; ++i) {
+        std::string word = words[i];
+        if (word.size() < LEAST_KEYWORD || word.size() > MOST_KEYWORD) {
+            continue;
+        }
+        keyedRow(word.c_str(), row);
+        if (!book->byRow.emplace(std::string(row, 26), static_cast<uint32_t>(book->words.size())).second) {
+            continue;
+        }
+        for (char& c : word) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        book->words.push_back(word);
+        char places[26];
+        for (int j = 0; j < 26; ++j) {
+            places[row[j] - 'A'] = static_cast<char>(j);
+        }
+        book->positions.append(places, 26);
+    }
+}
+
+void bookBuild(KeywordBook* book, const LanguageModel* model)
+{
+    std::vector<uint32_t> order;
+    for (uint32_t w = 0; w < model->words; ++w) {
+        const char* word = nullptr;
+        size_t size = 0;
+        if (lmSpelling(model, w, &word, &size) == LM_LETTERS && size >= LEAST_KEYWORD && size <= MOST_KEYWORD) {
+            order.push_back(w);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+        [model](uint32_t a, uint32_t b) { return model->unigramCosts[a] < model->unigramCosts[b]; });
+    std::vector<std::string> words;
+    for (uint32_t w : order) {
+        const char* word = nullptr;
+        size_t size = 0;
+        lmSpelling(model, w, &word, &size);
+        words.emplace_back(word, size);
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& word : words) {
+        pointers.push_back(word.c_str());
+    }
+    bookOfWords(book, pointers.data(), pointers.size());
+}
+
+int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* alphabet)
+{
+    Pair pairs[26];
+    int n = pairsOf(key, pairs);
+    if (n < KEYED_LEAST_PAIRS) {
+        return 0;
+    }
+    const unsigned char* plain = identity();
+    const auto* places = reinterpret_cast<const unsigned char*>(book->positions.data());
+    // one keyword: the commonest word that keys a row of the pairs
+    for (size_t w = 0; w < book->words.size(); ++w) {
+        const unsigned char* word = places + 26 * w;
+        const char* spelled = book->words[w].c_str();
+        int slide = -1;
+        if (allows(KEYED_K1, kind) && (slide = slideOf(pairs, n, word, plain)) >= 0) {
+            keyedMake(alphabet, KEYED_K1, spelled, "", slide);
+            return 1;
+        }
+        if (allows(KEYED_K2, kind) && (slide = slideOf(pairs, n, plain, word)) >= 0) {
+            keyedMake(alphabet, KEYED_K2, spelled, "", slide);
+            return 1;
+        }
+        if (allows(KEYED_K3, kind) && (slide = slideOf(pairs, n, word, word)) >= 0) {
+            keyedMake(alphabet, KEYED_K3, spelled, "", slide);
+            return 1;
+        }
+    }
+    if (!allows(KEYED_K4, kind)) {
+        return readOrders(pairs, n, book, kind, alphabet);
+    }
+    // two keywords: the plain row's places turn the pairs into the cipher
+    // row, slid; that must be a row that a word keys
+    for (size_t w = 0; w < book->words.size(); ++w) {
+        const unsigned char* word = places + 26 * w;
+        char partial[26] = {};
+        for (int i = 0; i < n; ++i) {
+            partial[word[pairs[i].plain]] = static_cast<char>('A' + pairs[i].cipher);
+        }
+        char row[27];
+        int rotation = 0;
+        if (completeRow(partial, row, &rotation) < 0) {
+            continue;
+        }
+        long second = wordOfRow(book, row);
+        if (second >= 0 && static_cast<size_t>(second) != w) {
+            keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[static_cast<size_t>(second)].c_str(),
+                (26 - rotation) % 26);
+            return 1;
+        }
+    }
+    return readOrders(pairs, n, book, kind, alphabet);
+}
+
+std::string keyedDescribe(const KeyedAlphabet* alphabet)
+{
+    std::string line = std::string(keyedKindName(alphabet->kind)) + " alphabet, ";
+    if (alphabet->kind == KEYED_K4) {
+        line += "keywords " + alphabet->plainWord + " and " + alphabet->cipherWord;
+    } else {
+        line += "keyword " + (alphabet->kind == KEYED_K2 ? alphabet->cipherWord : alphabet->plainWord);
+    }
+    return line + ", slid " + std::to_string(alphabet->slide);
+}

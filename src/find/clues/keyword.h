@@ -1,0 +1,41 @@
+#pragma once
+
+#include "alphabet.h"
+#include "key.h"
+#include "model.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Naming the keyword of a solved key: which keyed alphabet (alphabet.h), if
+// any, makes the key, with its keywords named as words of the language.
+
+// The words that may key an alphabet: the word model's of 3 to 20 letters,
+// one per row they key (the commonest: CONSTELLATION rather than CONSTELAI),
+// commonest first.
+struct KeywordBook {
+    std::vector<std::string> words;
+    std::string positions; // 26 per word: each letter's place in its row
+    std::unordered_map<std::string, uint32_t> byRow; // a row's word
+};
+
+void bookBuild(KeywordBook* book, const LanguageModel* model);
+
+// Of words given commonest first: for tests.
+void bookOfWords(KeywordBook* book, const char* const* words, size_t count);
+
+// Reads the key (its pairs; guessed letters left out by the caller) as a
+// keyed alphabet of the kind (KEYED_ANY: any), each keyword a word of the
+// book, or, for K1 and K2, the letters as keyed when no word keys the row.
+// Every pair of the key must agree with the alphabet, and there must be
+// enough of them to tell: at least KEYED_LEAST_PAIRS. Where several
+// alphabets agree, the one of the commonest word, K1 to K3 before K4.
+// Returns 0 when none does.
+int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* alphabet);
+
+constexpr int KEYED_LEAST_PAIRS = 8;
+
+// The line that names the alphabet, as "K2 alphabet, keyword KEYBOARD, slid 22".
+std::string keyedDescribe(const KeyedAlphabet* alphabet);
