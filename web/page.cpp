@@ -62,7 +62,7 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(
 {
     lastResult = {};
     RunOptions options
-        = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, prove, 0 };
+        = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, prove, 0, KEYED_NONE, nullptr, 0 };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;

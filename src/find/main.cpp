@@ -1,4 +1,6 @@
+#include "alphabet.h"
 #include "key.h"
+#include "keyword.h"
 #include "lists.h"
 #include "pattern.h"
 #include "run.h"
@@ -27,7 +29,13 @@ struct Options {
     RunOptions run;
     int solve;
     int lines; // each line of standard input a cryptogram of its own
+    int encipher;
+    std::vector<std::string> keywords; // to encipher with
+    int slide; // to encipher with; -1: the least that moves every letter
+    std::vector<const char*> cribs;
 };
+
+void printHelp();
 
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                           "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
@@ -111,42 +119,137 @@ int usageError()
     return FIND_ERROR;
 }
 
-// Parses the options; returns the index of the first operand, or -1 when
-// the run ends here with *status.
-int parseOptions(int argc, char** argv, Options* options, int* status)
+int parseLimit(Options* options, const char* value)
 {
-    enum {
-        OPTION_SOLVE = 256,
-        OPTION_STRICT,
-        OPTION_NO_SELF,
-        OPTION_LINES,
-        OPTION_UNDIVIDED,
-        OPTION_PROVE,
-        OPTION_HELP,
-        OPTION_VERSION
-    };
-    static const option longOptions[] = {
-        { "dir", required_argument, nullptr, 'd' },
-        { "known", required_argument, nullptr, 'k' },
-        { "limit", required_argument, nullptr, 'n' },
-        { "frequencies", required_argument, nullptr, 'f' },
-        { "model", required_argument, nullptr, 'm' },
-        { "time-limit", required_argument, nullptr, 't' },
-        { "solve", no_argument, nullptr, OPTION_SOLVE },
-        { "strict", no_argument, nullptr, OPTION_STRICT },
-        { "no-self", no_argument, nullptr, OPTION_NO_SELF },
-        { "lines", no_argument, nullptr, OPTION_LINES },
-        { "undivided", no_argument, nullptr, OPTION_UNDIVIDED },
-        { "prove", no_argument, nullptr, OPTION_PROVE },
-        { "verbose", no_argument, nullptr, 'v' },
-        { "help", no_argument, nullptr, OPTION_HELP },
-        { "version", no_argument, nullptr, OPTION_VERSION },
-        { nullptr, 0, nullptr, 0 },
-    };
+    char* end = nullptr;
+    errno = 0;
+    options->run.limit = std::strtol(value, &end, 10);
+    if (*value != '\0' && *end == '\0' && errno == ERANGE && options->run.limit > 0) {
+        std::fprintf(stderr, "orvane-find: the limit '%s' is too large; at most %ld\n", value, LONG_MAX);
+        return 0;
+    }
+    if (*value == '\0' || *end != '\0' || errno != 0 || options->run.limit < 1) {
+        std::fprintf(stderr, "orvane-find: the limit '%s' is not a whole number of 1 or more\n", value);
+        return 0;
+    }
+    return 1;
+}
+
+int parseSeconds(Options* options, const char* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    options->run.seconds = std::strtod(value, &end);
+    if (*value == '\0' || *end != '\0' || errno != 0 || !(options->run.seconds > 0)
+        || !std::isfinite(options->run.seconds)) {
+        std::fprintf(stderr, "orvane-find: the time limit '%s' is not a number of seconds above 0\n", value);
+        return 0;
+    }
+    options->run.seconds = std::min(options->run.seconds, MOST_SECONDS);
+    return 1;
+}
+
+int parseKeyed(Options* options, const char* value)
+{
+    options->run.keyed = value == nullptr ? KEYED_ANY : keyedKindOf(value);
+    if (options->run.keyed == KEYED_NONE) {
+        std::fprintf(stderr, "orvane-find: '%s' is no kind of keyed alphabet: K1, K2, K3 or K4\n", value);
+        return 0;
+    }
+    return 1;
+}
+
+int parseKeyword(Options* options, const char* value)
+{
+    // K4's two, as two options or as one with a comma
+    const char* comma = std::strchr(value, ',');
+    std::string first = comma != nullptr ? std::string(value, static_cast<size_t>(comma - value)) : value;
+    for (const std::string& word : { first, std::string(comma != nullptr ? comma + 1 : "") }) {
+        if (word.empty() && &word != &first) {
+            continue;
+        }
+        if (word.empty()
+            || word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != word.npos) {
+            std::fprintf(stderr, "orvane-find: the keyword '%s' is not a word of letters\n", value);
+            return 0;
+        }
+        if (options->keywords.size() == 2) {
+            std::fprintf(stderr, "orvane-find: a keyed alphabet takes two keywords at most\n");
+            return 0;
+        }
+        options->keywords.push_back(word);
+    }
+    return 1;
+}
+
+int parseSlide(Options* options, const char* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long slide = std::strtol(value, &end, 10);
+    if (*value == '\0' || *end != '\0' || errno != 0 || slide < 0 || slide > 25) {
+        std::fprintf(stderr, "orvane-find: the slide '%s' is not a whole number from 0 to 25\n", value);
+        return 0;
+    }
+    options->slide = static_cast<int>(slide);
+    return 1;
+}
+
+// What an option does; returns 0 after saying what is wrong with its value.
+struct OptionRule {
+    const char* name;
+    int letter; // its short form, or 0
+    int argument; // no_argument, required_argument or optional_argument
+    int (*apply)(Options* options, const char* value);
+    // what it does, for the message when it is given without the mode that
+    // takes it: "-n limits the solutions" (of --solve)
+    const char* does;
+    int mode; // MODE_SOLVE, MODE_ENCIPHER, or 0: any
+};
+
+constexpr int MODE_SOLVE = 1;
+constexpr int MODE_ENCIPHER = 2;
+
+const OptionRule RULES[] = {
+    { "dir", 'd', required_argument, [](Options* o, const char* v) { return (o->run.dir = v, 1); }, nullptr, 0 },
+    { "known", 'k', required_argument, [](Options* o, const char* v) { return keyParse(&o->run.known, v); }, nullptr,
+        0 },
+    { "limit", 'n', required_argument, parseLimit, "-n limits the solutions", MODE_SOLVE },
+    { "frequencies", 'f', required_argument, [](Options* o, const char* v) { return (o->run.frequencies = v, 1); },
+        "-f sets the word counts", MODE_SOLVE },
+    { "model", 'm', required_argument, [](Options* o, const char* v) { return (o->run.model = v, 1); },
+        "-m sets the language model", MODE_SOLVE },
+    { "time-limit", 't', required_argument, parseSeconds, "-t bounds the time", MODE_SOLVE },
+    { "solve", 0, no_argument, [](Options* o, const char*) { return (o->solve = 1); }, nullptr, 0 },
+    { "strict", 0, no_argument, [](Options* o, const char*) { return (o->run.strict = 1); },
+        "--strict restricts the solutions", MODE_SOLVE },
+    { "no-self", 0, no_argument, [](Options* o, const char*) { return (o->run.noSelf = 1); },
+        "--no-self restricts the solutions", MODE_SOLVE },
+    { "lines", 0, no_argument, [](Options* o, const char*) { return (o->lines = 1); }, "--lines reads the cryptograms",
+        MODE_SOLVE },
+    { "undivided", 0, no_argument, [](Options* o, const char*) { return (o->run.undivided = 1); },
+        "--undivided reads the text", MODE_SOLVE | MODE_ENCIPHER },
+    { "prove", 0, no_argument, [](Options* o, const char*) { return (o->run.prove = 1); },
+        "--prove orders the solutions", MODE_SOLVE },
+    { "crib", 0, required_argument, [](Options* o, const char* v) { return (o->cribs.push_back(v), 1); },
+        "--crib places words in the solutions", MODE_SOLVE },
+    { "keyed", 0, optional_argument, parseKeyed, "--keyed sets the kind of key", MODE_SOLVE | MODE_ENCIPHER },
+    { "encipher", 0, no_argument, [](Options* o, const char*) { return (o->encipher = 1); }, nullptr, 0 },
+    { "keyword", 0, required_argument, parseKeyword, "--keyword keys the alphabet", MODE_ENCIPHER },
+    { "slide", 0, required_argument, parseSlide, "--slide slides the alphabet", MODE_ENCIPHER },
+    { "verbose", 'v', no_argument, [](Options* o, const char*) { return (o->run.verbose = 1); }, "-v tells more",
+        MODE_SOLVE | MODE_ENCIPHER },
+    { "help", 0, no_argument, [](Options*, const char*) { return (printHelp(), -1); }, nullptr, 0 },
+    { "version", 0, no_argument,
+        [](Options*, const char*) { return (std::printf("orvane-find %s\n", ORVANE_VERSION), -1); }, nullptr, 0 },
+};
+constexpr int RULE_COUNT = static_cast<int>(sizeof RULES / sizeof RULES[0]);
+
+void clearOptions(Options* options)
+{
     options->run.dir = nullptr;
     keyClear(&options->run.known);
     options->run.limit = DEFAULT_LIMIT;
-    options->solve = 0;
     options->run.frequencies = nullptr;
     options->run.model = nullptr;
     options->run.seconds = DEFAULT_SECONDS;
@@ -157,99 +260,90 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
     options->run.where = nullptr;
     options->run.undivided = 0;
     options->run.nodes = 0;
+    options->run.keyed = KEYED_NONE;
+    options->run.cribs = nullptr;
+    options->run.cribCount = 0;
+    options->solve = 0;
     options->lines = 0;
-    // the last option given that only --solve takes, as the message names it
-    const char* solvingOption = nullptr;
+    options->encipher = 0;
+    options->slide = -1;
+}
+
+// Whether the options given go together; says what does not.
+int checkModes(const Options* options, const OptionRule* given[], int count)
+{
+    int mode = options->encipher ? MODE_ENCIPHER : options->solve ? MODE_SOLVE : 0;
+    if (options->encipher && options->solve) {
+        std::fprintf(stderr, "orvane-find: --encipher and --solve are two jobs; give one of them\n");
+        return 0;
+    }
+    // the last given that the mode does not take, as the message names it
+    for (int i = count - 1; i >= 0; --i) {
+        if (given[i]->mode != 0 && (given[i]->mode & mode) == 0) {
+            std::fprintf(stderr, "orvane-find: %s of %s\n", given[i]->does,
+                (given[i]->mode & MODE_SOLVE) != 0 ? "--solve" : "--encipher");
+            return 0;
+        }
+    }
+    if (options->run.frequencies != nullptr && options->run.model != nullptr) {
+        std::fprintf(stderr, "orvane-find: -f and -m each set the whole ranking; give one of them\n");
+        return 0;
+    }
+    if (options->encipher) {
+        int kind = options->run.keyed;
+        size_t wanted = kind == KEYED_K4 ? 2 : 1;
+        if (kind == KEYED_NONE || kind == KEYED_ANY) {
+            std::fprintf(stderr, "orvane-find: --encipher needs the kind of alphabet: --keyed=K1 to --keyed=K4\n");
+            return 0;
+        }
+        if (options->keywords.size() != wanted) {
+            std::fprintf(stderr, "orvane-find: a %s alphabet takes %s\n", keyedKindName(kind),
+                wanted == 2 ? "two keywords: --keyword PLAIN,CIPHER" : "one keyword: --keyword WORD");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Parses the options; returns the index of the first operand, or -1 when
+// the run ends here with *status.
+int parseOptions(int argc, char** argv, Options* options, int* status)
+{
+    option longOptions[RULE_COUNT + 1] = {};
+    std::string shortOptions = ":";
+    for (int i = 0; i < RULE_COUNT; ++i) {
+        longOptions[i]
+            = { RULES[i].name, RULES[i].argument, nullptr, RULES[i].letter != 0 ? RULES[i].letter : 256 + i };
+        if (RULES[i].letter != 0) {
+            shortOptions += static_cast<char>(RULES[i].letter);
+            shortOptions += RULES[i].argument == required_argument ? ":" : "";
+        }
+    }
+    clearOptions(options);
+    std::vector<const OptionRule*> given;
     int option = 0;
     *status = FIND_ERROR;
     // messages of our own: getopt's would name the program by its path
     opterr = 0;
-    while ((option = getopt_long(argc, argv, ":d:k:n:f:m:t:v", longOptions, nullptr)) != -1) {
-        switch (option) {
-        case 'd':
-            options->run.dir = optarg;
-            break;
-        case 'k':
-            if (!keyParse(&options->run.known, optarg)) {
-                return -1;
-            }
-            break;
-        case 'n': {
-            char* end = nullptr;
-            errno = 0;
-            options->run.limit = std::strtol(optarg, &end, 10);
-            if (*optarg != '\0' && *end == '\0' && errno == ERANGE && options->run.limit > 0) {
-                std::fprintf(stderr, "orvane-find: the limit '%s' is too large; at most %ld\n", optarg, LONG_MAX);
-                return -1;
-            }
-            if (*optarg == '\0' || *end != '\0' || errno != 0 || options->run.limit < 1) {
-                std::fprintf(stderr, "orvane-find: the limit '%s' is not a whole number of 1 or more\n", optarg);
-                return -1;
-            }
-            solvingOption = "-n limits the solutions";
-            break;
+    while ((option = getopt_long(argc, argv, shortOptions.c_str(), longOptions, nullptr)) != -1) {
+        const OptionRule* rule = nullptr;
+        for (int i = 0; i < RULE_COUNT && rule == nullptr; ++i) {
+            rule = option == (RULES[i].letter != 0 ? RULES[i].letter : 256 + i) ? &RULES[i] : nullptr;
         }
-        case 'f':
-            options->run.frequencies = optarg;
-            solvingOption = "-f sets the word counts";
-            break;
-        case 'm':
-            options->run.model = optarg;
-            solvingOption = "-m sets the language model";
-            break;
-        case 't': {
-            char* end = nullptr;
-            errno = 0;
-            options->run.seconds = std::strtod(optarg, &end);
-            if (*optarg == '\0' || *end != '\0' || errno != 0 || !(options->run.seconds > 0)
-                || !std::isfinite(options->run.seconds)) {
-                std::fprintf(stderr, "orvane-find: the time limit '%s' is not a number of seconds above 0\n", optarg);
+        if (rule != nullptr) {
+            int applied = rule->apply(options, optarg);
+            if (applied < 0) {
+                *status = FIND_MATCH; // --help, --version
+            }
+            if (applied <= 0) {
                 return -1;
             }
-            options->run.seconds = std::min(options->run.seconds, MOST_SECONDS);
-            solvingOption = "-t bounds the time";
-            break;
-        }
-        case OPTION_SOLVE:
-            options->solve = 1;
-            break;
-        case OPTION_STRICT:
-            options->run.strict = 1;
-            solvingOption = "--strict restricts the solutions";
-            break;
-        case OPTION_NO_SELF:
-            options->run.noSelf = 1;
-            solvingOption = "--no-self restricts the solutions";
-            break;
-        case OPTION_UNDIVIDED:
-            options->run.undivided = 1;
-            solvingOption = "--undivided reads the text";
-            break;
-        case OPTION_PROVE:
-            options->run.prove = 1;
-            solvingOption = "--prove orders the solutions";
-            break;
-        case OPTION_LINES:
-            options->lines = 1;
-            solvingOption = "--lines reads the cryptograms";
-            break;
-        case 'v':
-            options->run.verbose = 1;
-            solvingOption = "-v tells more";
-            break;
-        case OPTION_HELP:
-            printHelp();
-            *status = FIND_MATCH;
-            return -1;
-        case OPTION_VERSION:
-            std::printf("orvane-find %s\n", ORVANE_VERSION);
-            *status = FIND_MATCH;
-            return -1;
-        case ':':
+            given.push_back(rule);
+        } else if (option == ':') {
             std::fprintf(stderr, "orvane-find: option '%s' needs a value\n", argv[optind - 1]);
             usageError();
             return -1;
-        default:
+        } else {
             if (optopt != 0) {
                 std::fprintf(stderr, "orvane-find: unknown option '-%c'\n", optopt);
             } else {
@@ -259,19 +353,16 @@ int parseOptions(int argc, char** argv, Options* options, int* status)
             return -1;
         }
     }
-    if (options->run.frequencies != nullptr && options->run.model != nullptr) {
-        std::fprintf(stderr, "orvane-find: -f and -m each set the whole ranking; give one of them\n");
+    if (!checkModes(options, given.data(), static_cast<int>(given.size()))) {
         return -1;
     }
-    if (solvingOption != nullptr && !options->solve) {
-        std::fprintf(stderr, "orvane-find: %s of --solve\n", solvingOption);
-        return -1;
-    }
+    options->run.cribs = options->cribs.data();
+    options->run.cribCount = static_cast<int>(options->cribs.size());
     if (options->lines && optind != argc) {
         std::fprintf(stderr, "orvane-find: --lines reads the cryptograms from standard input, not from TEXT\n");
         return -1;
     }
-    if (!options->solve && optind != argc - 1) {
+    if (!options->solve && !options->encipher && optind != argc - 1) {
         std::fprintf(stderr, optind == argc ? "orvane-find: no WORD given\n" : "orvane-find: one WORD at a time\n");
         std::fprintf(stderr, "%s", USAGE);
         usageError();
@@ -396,6 +487,52 @@ int solve(const Options* options, int count, char** texts)
     return runSolve(&options->run, pieces.data(), static_cast<int>(pieces.size()), nullptr);
 }
 
+// Enciphers the text (or standard input) with the keyed alphabet asked for.
+int encipher(const Options* options, int count, char** texts)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i > 0 ? " " : "") + std::string(texts[i]);
+    }
+    if (count == 0) {
+        if (isatty(STDIN_FILENO)) {
+            std::fprintf(stderr, "orvane-find: type the text, then Ctrl-D\n");
+        }
+        if (!readInput(&text)) {
+            return FIND_ERROR;
+        }
+        if (text.size() > MOST_TEXT) {
+            std::fprintf(stderr, "orvane-find: the text is longer than %zu KiB\n", MOST_TEXT >> 10);
+            return FIND_ERROR;
+        }
+    }
+    KeyedAlphabet alphabet;
+    const std::vector<std::string>& words = options->keywords;
+    keyedMake(&alphabet, options->run.keyed, words[0].c_str(), words.back().c_str(), 0);
+    int slide = options->slide >= 0 ? options->slide : keyedLeastSlide(&alphabet);
+    if (slide < 0) {
+        std::fprintf(stderr,
+            "orvane-find: at every slide of this alphabet some letter stands for itself; --slide "
+            "chooses one\n");
+        return FIND_ERROR;
+    }
+    alphabet.slide = slide;
+    std::string out = keyedEncipher(&alphabet, text, options->run.undivided);
+    if (out.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) {
+        std::fprintf(stderr, "orvane-find: the text has no letter to encipher\n");
+        return FIND_ERROR;
+    }
+    // the text's own last line ends as it did; groups of five end in one
+    std::fputs(out.c_str(), stdout);
+    if (out.back() != '\n') {
+        std::putchar('\n');
+    }
+    if (options->run.verbose) {
+        std::fprintf(stderr, "orvane-find: %s\n", keyedDescribe(&alphabet).c_str());
+    }
+    return FIND_MATCH;
+}
+
 // A failed write of the output is an error, as sort and grep have it:
 // a full disk must not pass for a run that printed its answer. A solve
 // says so itself, at its first failed line.
@@ -422,6 +559,9 @@ int main(int argc, char** argv)
     }
     if (options.solve) {
         return checkOutput(solve(&options, argc - first, argv + first));
+    }
+    if (options.encipher) {
+        return checkOutput(encipher(&options, argc - first, argv + first));
     }
     return checkOutput(lookUp(&options, argv[first]));
 }

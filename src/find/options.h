@@ -25,4 +25,7 @@ struct RunOptions {
     int undivided; // the letters run together: no word divisions
     int prove; // the word model inside the search: its order proven
     long nodes; // the search stops as at its time bound after this many nodes; 0: no such bound
+    int keyed; // the key is a keyed alphabet of this kind (alphabet.h), KEYED_ANY, or KEYED_NONE
+    const char* const* cribs; // words the plain text holds, cribCount of them
+    int cribCount;
 };

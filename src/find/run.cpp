@@ -3,6 +3,7 @@
 #include "arpa.h"
 #include "context.h"
 #include "frequencies.h"
+#include "keyword.h"
 #include "letters.h"
 #include "lists.h"
 #include "model.h"
@@ -288,6 +289,24 @@ void reportStop(const SolveResult* result, const RunOptions* options)
     }
 }
 
+// Names the kind, keywords and slide of the key, when it reads as keyed;
+// its guessed letters are no evidence.
+void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* key, uint32_t guessed)
+{
+    Key fixed;
+    keyClear(&fixed);
+    for (int c = 0; c < 26; ++c) {
+        if (key->plainOf[c] != 0 && (guessed >> c & 1u) == 0) {
+            fixed.plainOf[c] = key->plainOf[c];
+            fixed.taken |= 1u << (key->plainOf[c] - 'A');
+        }
+    }
+    KeyedAlphabet alphabet;
+    if (keyedRead(&fixed, book, options->keyed != KEYED_NONE ? options->keyed : KEYED_ANY, &alphabet)) {
+        say(options, "%s\n", keyedDescribe(&alphabet).c_str());
+    }
+}
+
 } // namespace
 
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
@@ -364,13 +383,27 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (inContext) {
         contextStart(&context, &puzzle, wordModel, ORVANE_THREADS ? 2 : 1);
     }
+    // keywords are named under -v and weighed under --keyed, by the words
+    // of the model in use, or of the built-in one
+    KeywordBook book;
+    LanguageModel keywordModel;
+    int keywords = options->verbose || options->keyed != KEYED_NONE;
+    if (keywords) {
+        if (wordModel == nullptr && !lmLoadBuiltin(&keywordModel)) {
+            return FIND_ERROR;
+        }
+        bookBuild(&book, wordModel != nullptr ? wordModel : &keywordModel);
+    }
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
-        inContext ? &context : nullptr, options->nodes };
+        inContext ? &context : nullptr, options->nodes, keywords ? &book : nullptr, options->keyed };
     puzzleSolve(&puzzle, &solveOptions, result);
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer
         say(options, "cannot write the output: %s\n", std::strerror(result->writeError));
         return FIND_ERROR;
+    }
+    if (result->printed > 0 && options->verbose) {
+        nameKeyword(options, &book, &result->firstKey, result->firstGuessed);
     }
     if (result->stopped != 0) {
         reportStop(result, options);

@@ -98,6 +98,26 @@ int completeRow(const char partial[26], char row[27], int* rotation)
     return best;
 }
 
+// The most known letters of the row, round from its end to its start,
+// that run in order with only unknown ones between: a keyed row has a long
+// such run after its keyword, a row of chance seldom one of LEAST_ORDERED.
+int longestRun(const char partial[26])
+{
+    int longest = 0;
+    int run = 0;
+    char last = 0;
+    for (int j = 0; j < 52; ++j) {
+        char c = partial[j % 26];
+        if (c == 0) {
+            continue;
+        }
+        run = c > last ? run + 1 : 1;
+        last = c;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 // The book's word that keys the row, or -1.
 long wordOfRow(const KeywordBook* book, const char row[27])
 {
@@ -240,16 +260,16 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
         for (int i = 0; i < n; ++i) {
             partial[word[pairs[i].plain]] = static_cast<char>('A' + pairs[i].cipher);
         }
-        char row[27];
-        int rotation = 0;
-        if (completeRow(partial, row, &rotation) < 0) {
+        if (longestRun(partial) < LEAST_ORDERED) {
             continue;
         }
-        long second = wordOfRow(book, row);
-        if (second >= 0 && static_cast<size_t>(second) != w) {
-            keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[static_cast<size_t>(second)].c_str(),
-                (26 - rotation) % 26);
-            return 1;
+        // few plain rows get this far: every word may key the cipher row
+        for (size_t second = 0; second < book->words.size(); ++second) {
+            int slide = second == w ? -1 : slideOf(pairs, n, word, places + 26 * second);
+            if (slide >= 0) {
+                keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[second].c_str(), slide);
+                return 1;
+            }
         }
     }
     return readOrders(pairs, n, book, kind, alphabet);

@@ -1,5 +1,6 @@
 #include "solve.h"
 
+#include "keyword.h"
 #include "pass.h"
 #include "rank.h"
 
@@ -55,6 +56,10 @@ int ranksAfter(const SolveOptions* options)
 
 void print(Search* search, const Solution& solution, SolveResult* result)
 {
+    if (result->printed == 0) {
+        result->firstKey = solution.key;
+        result->firstGuessed = solution.guessed;
+    }
     if (ranksAfter(search->options)) {
         search->collected.push_back(solution);
     } else {
@@ -135,6 +140,40 @@ void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveRes
     result->stopped = search.stopped;
 }
 
+// Puts a solution whose key, the letters its words fix, reads as a keyed
+// alphabet KEYED_BONUS ahead, its guessed letters as the alphabet has them.
+void readKeyed(const Puzzle* puzzle, const SolveOptions* options, const std::string& kinds, Solution* solution)
+{
+    Key fixed = solution->key;
+    for (int c = 0; c < 26; ++c) {
+        if ((solution->guessed >> c & 1u) != 0 && fixed.plainOf[c] != 0) {
+            fixed.taken &= ~(1u << (fixed.plainOf[c] - 'A'));
+            fixed.plainOf[c] = 0;
+        }
+    }
+    KeyedAlphabet alphabet;
+    if (!keyedRead(&fixed, options->keywords, options->keyed, &alphabet)) {
+        return;
+    }
+    if (solution->guessed != 0) {
+        Key full;
+        keyedKey(&alphabet, &full);
+        for (int c = 0; c < 26; ++c) {
+            if ((solution->guessed >> c & 1u) != 0) {
+                solution->key.plainOf[c] = full.plainOf[c];
+            }
+        }
+        solution->key.taken = 0;
+        for (char p : solution->key.plainOf) {
+            solution->key.taken |= p != 0 ? 1u << (p - 'A') : 0;
+        }
+        solution->guessed = 0;
+        textShow(&puzzle->text, &solution->key, &solution->line);
+        solution->cost = rankText(options->model, options->letters, &puzzle->text, &solution->key, kinds.data());
+    }
+    solution->cost -= KEYED_BONUS;
+}
+
 // Orders the collected solutions by the model and prints the first limit.
 void printRanked(Search* search, long limit, SolveResult* result)
 {
@@ -148,9 +187,16 @@ void printRanked(Search* search, long limit, SolveResult* result)
             kinds += solution.kinds[static_cast<size_t>(w)];
         }
         solution.cost = rankText(options->model, options->letters, &puzzle->text, &solution.key, kinds.data());
+        if (options->keywords != nullptr && options->keyed != KEYED_NONE) {
+            readKeyed(puzzle, options, kinds, &solution);
+        }
     }
     std::sort(ranked.begin(), ranked.end(), before);
     long shown = std::min(limit, static_cast<long>(ranked.size()));
+    if (shown > 0) {
+        result->firstKey = ranked.front().key;
+        result->firstGuessed = ranked.front().guessed;
+    }
     for (long i = 0; i < shown; ++i) {
         writeLine(search, ranked[static_cast<size_t>(i)].line, result);
     }
@@ -166,7 +212,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
 
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
 {
-    *result = { 0, 0, 0, 0, 0, 0 };
+    *result = {};
     Search search;
     startSearch(&search, puzzle, options);
     SolveOptions searching = *options;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 struct Context;
+struct KeywordBook;
 struct LetterModel;
 
 struct SolveOptions {
@@ -27,7 +28,16 @@ struct SolveOptions {
     // the search stops as at its time bound after this many nodes, so that
     // a run is bounded the same on any machine (tests, fuzzing); 0: no bound
     long nodes;
+    // when not null, with keyed, the model's order puts first a solution
+    // whose key reads as a keyed alphabet of that kind (keyword.h) from a
+    // keyword of the book, and the alphabet spells its guessed letters
+    const KeywordBook* keywords;
+    int keyed;
 };
+
+// How much likelier the model's order makes a key that reads as keyed, in
+// thousandths of a nat: a key of chance so read is all but unknown.
+constexpr Cost KEYED_BONUS = 20 * COST_SCALE;
 
 // How many of the search's best the model orders, and how many nodes (about
 // half a second here) the search may visit to collect more than were asked
@@ -44,6 +54,8 @@ struct SolveResult {
     long ranked; // the model ordered this many of the search's best, while
                  // the search had more: the order is not proven
     int writeError; // errno of the first failed write of a line, or 0
+    Key firstKey; // the first printed's key, when one was
+    uint32_t firstGuessed; // its cipher letters that no word fixed
 };
 
 // Prints the solutions best first, each as textShow shows it and flushed
