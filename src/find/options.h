@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alphabet.h"
 #include "key.h"
 
 // What a solve is asked, as the command's options and the page's controls
