@@ -2,6 +2,7 @@
 
 #include "arpa.h"
 #include "context.h"
+#include "crib.h"
 #include "frequencies.h"
 #include "keyword.h"
 #include "letters.h"
@@ -12,6 +13,8 @@
 
 #include "pattern.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -307,6 +310,96 @@ void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* 
     }
 }
 
+// The keys that put every crib at a place of the text, or of the letters
+// that run together (where cipher is not null); 0 after saying why there
+// is none, *status set.
+int placeCribs(const RunOptions* options, const CipherText* text, const std::vector<unsigned char>* cipher,
+    std::vector<Key>* keys, int* status)
+{
+    std::vector<std::vector<Key>> places;
+    *status = FIND_ERROR;
+    for (int i = 0; i < options->cribCount; ++i) {
+        const char* crib = options->cribs[i];
+        std::vector<std::string> words = cribWords(crib);
+        if (words.empty()) {
+            say(options, "the crib '%s' has no letter\n", crib);
+            return 0;
+        }
+        places.emplace_back();
+        if (cipher != nullptr) {
+            cribOffsets(*cipher, words, &options->known, options->noSelf, &places.back());
+        } else {
+            cribPlaces(text, words, &options->known, options->noSelf, &places.back());
+        }
+        *status = FIND_NO_MATCH;
+        if (places.back().empty()) {
+            say(options, "the crib '%s' fits no place of the text%s\n", crib,
+                cipher != nullptr ? "" : " (a run of its words whose letters repeat alike)");
+            return 0;
+        }
+    }
+    int more = 0;
+    cribCombine(places, MOST_PLACES, keys, &more);
+    if (keys->empty()) {
+        say(options, "the cribs fit no places together\n");
+        return 0;
+    }
+    if (more) {
+        say(options, "the cribs fit more than %zu places together; the first %zu are tried\n", MOST_PLACES,
+            MOST_PLACES);
+    } else if (options->verbose && keys->size() > 1) {
+        say(options, "the crib%s fit%s %zu places; each is tried\n", places.size() > 1 ? "s" : "",
+            places.size() > 1 ? "" : "s", keys->size());
+    }
+    return 1;
+}
+
+// Solves the puzzle with each key of places as its known letters, each in
+// its share of the time, and prints the best lines of them all.
+void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vector<Key>& places, SolveResult* result)
+{
+    std::vector<SolvedLine> lines;
+    SolveOptions each = *options;
+    each.lines = &lines;
+    each.seconds = options->seconds / static_cast<double>(places.size());
+    *result = {};
+    for (const Key& place : places) {
+        puzzle->known = place;
+        SolveResult one;
+        puzzleSolve(puzzle, &each, &one);
+        result->stopped = std::max(result->stopped, one.stopped);
+        result->more = result->more || one.more;
+        result->ranked += one.ranked;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const SolvedLine& a, const SolvedLine& b) {
+        return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
+    });
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (result->printed == options->limit) {
+            result->more = 1;
+            break;
+        }
+        if (i > 0 && lines[i].line == lines[i - 1].line) {
+            continue;
+        }
+        if (result->printed == 0) {
+            result->firstKey = lines[i].key;
+            result->firstGuessed = lines[i].guessed;
+        }
+        errno = 0;
+        std::fprintf(options->out, "%s\n", lines[i].line.c_str());
+        if ((std::fflush(options->out) != 0 || std::ferror(options->out)) && result->writeError == 0) {
+            result->writeError = errno != 0 ? errno : EIO;
+        }
+        ++result->printed;
+    }
+    // each place's own order is proven at most: theirs together not
+    result->proven = 0;
+    if (result->ranked == 0 && result->stopped == 0 && result->printed > 0) {
+        result->ranked = static_cast<long>(lines.size());
+    }
+}
+
 } // namespace
 
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
@@ -353,6 +446,14 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         return undivided(options, shown, cipherLetters, options->frequencies == nullptr ? &model : nullptr, &table);
     }
     noteGroupsOfFive(options, &puzzle.text);
+    std::vector<Key> places;
+    int placed = FIND_MATCH;
+    if (options->cribCount > 0 && !placeCribs(options, &puzzle.text, nullptr, &places, &placed)) {
+        return placed;
+    }
+    if (places.size() == 1) {
+        puzzle.known = places.front();
+    }
     puzzleFromText(&puzzle, &table);
     if (puzzle.words.size() > MOST_WORDS) {
         say(options, "the text has %zu different words; at most %zu can be solved\n", puzzle.words.size(), MOST_WORDS);
@@ -395,8 +496,12 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         bookBuild(&book, wordModel != nullptr ? wordModel : &keywordModel);
     }
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
-        inContext ? &context : nullptr, options->nodes, keywords ? &book : nullptr, options->keyed };
-    puzzleSolve(&puzzle, &solveOptions, result);
+        inContext ? &context : nullptr, options->nodes, keywords ? &book : nullptr, options->keyed, nullptr };
+    if (places.size() > 1) {
+        solveAtPlaces(&puzzle, &solveOptions, places, result);
+    } else {
+        puzzleSolve(&puzzle, &solveOptions, result);
+    }
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer
         say(options, "cannot write the output: %s\n", std::strerror(result->writeError));
@@ -419,7 +524,8 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (result->printed == 0 && result->stopped == 0) {
         // proven: not a word of the search was left untried
         say(options, "no solution fits the text with these lists%s\n",
-            puzzle.known.taken != 0 || options->noSelf ? " and known letters" : "");
+            puzzle.known.taken != 0 || options->noSelf ? options->cribCount > 0 ? " and cribs" : " and known letters"
+                                                       : "");
     }
     return result->printed > 0 ? FIND_MATCH : FIND_NO_MATCH;
 }

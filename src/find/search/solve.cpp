@@ -36,8 +36,13 @@ Cost nextStep(Cost step, long lastNodes, long nodes, Cost reach)
     return next;
 }
 
-void writeLine(const Search* search, const std::string& line, SolveResult* result)
+void writeLine(const Search* search, const Solution& solution, SolveResult* result)
 {
+    const std::string& line = solution.line;
+    if (search->options->lines != nullptr) {
+        search->options->lines->push_back({ solution.cost, line, solution.key, solution.guessed });
+        return;
+    }
     errno = 0;
     FILE* out = search->options->out;
     std::fwrite(line.data(), 1, line.size(), out);
@@ -63,7 +68,7 @@ void print(Search* search, const Solution& solution, SolveResult* result)
     if (ranksAfter(search->options)) {
         search->collected.push_back(solution);
     } else {
-        writeLine(search, solution.line, result);
+        writeLine(search, solution, result);
     }
     search->last = solution;
     search->anyPrinted = 1;
@@ -198,7 +203,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
         result->firstGuessed = ranked.front().guessed;
     }
     for (long i = 0; i < shown; ++i) {
-        writeLine(search, ranked[static_cast<size_t>(i)].line, result);
+        writeLine(search, ranked[static_cast<size_t>(i)], result);
     }
     int whole = result->stopped == 0 && !result->more;
     result->ranked = whole ? 0 : static_cast<long>(ranked.size());

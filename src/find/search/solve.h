@@ -5,10 +5,20 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct Context;
 struct KeywordBook;
 struct LetterModel;
+
+// A line as puzzleSolve prints it, when it hands them to the caller instead.
+struct SolvedLine {
+    Cost cost;
+    std::string line;
+    Key key;
+    uint32_t guessed; // cipher letters no word fixed
+};
 
 struct SolveOptions {
     long limit; // solutions to print, 1 or more
@@ -33,6 +43,8 @@ struct SolveOptions {
     // keyword of the book, and the alphabet spells its guessed letters
     const KeywordBook* keywords;
     int keyed;
+    // when not null, the lines go here, in order, rather than to out
+    std::vector<SolvedLine>* lines;
 };
 
 // How much likelier the model's order makes a key that reads as keyed, in
