@@ -232,11 +232,72 @@ void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
     }
 }
 
+// The keys that put every crib at a place of the text, or of the letters
+// that run together (where cipher is not null); 0 after saying why there
+// is none, *status set.
+int placeCribs(const RunOptions* options, const CipherText* text, const std::vector<unsigned char>* cipher,
+    std::vector<Key>* keys, int* status)
+{
+    std::vector<std::vector<Key>> places;
+    *status = FIND_ERROR;
+    for (int i = 0; i < options->cribCount; ++i) {
+        const char* crib = options->cribs[i];
+        std::vector<std::string> words = cribWords(crib);
+        if (words.empty()) {
+            say(options, "the crib '%s' has no letter\n", crib);
+            return 0;
+        }
+        places.emplace_back();
+        if (cipher != nullptr) {
+            cribOffsets(*cipher, words, &options->known, options->noSelf, &places.back());
+        } else {
+            cribPlaces(text, words, &options->known, options->noSelf, &places.back());
+        }
+        *status = FIND_NO_MATCH;
+        if (places.back().empty()) {
+            say(options, "the crib '%s' fits no place of the text%s\n", crib,
+                cipher != nullptr ? "" : " (a run of its words whose letters repeat alike)");
+            return 0;
+        }
+    }
+    int more = 0;
+    cribCombine(places, MOST_PLACES, keys, &more);
+    if (keys->empty()) {
+        say(options, "the cribs fit no places together\n");
+        return 0;
+    }
+    if (more) {
+        say(options, "the cribs fit more than %zu places together; the first %zu are tried\n", MOST_PLACES,
+            MOST_PLACES);
+    } else if (options->verbose && keys->size() > 1) {
+        say(options, "the crib%s fit%s %zu places; each is tried\n", places.size() > 1 ? "s" : "",
+            places.size() > 1 ? "" : "s", keys->size());
+    }
+    return 1;
+}
+
 // Solves the letters as one run, by the letter statistics of running text
-// of the word model, or of the table.
+// of the word model, or of the table; from each place of the cribs.
 int undivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
     const LanguageModel* model, const FrequencyTable* table)
 {
+    std::vector<Key> starts = { options->known };
+    std::vector<unsigned char> cipher;
+    for (char c : cipherLetters) {
+        cipher.push_back(static_cast<unsigned char>(c - 'A'));
+    }
+    int status = FIND_MATCH;
+    if (options->cribCount > 0 && !placeCribs(options, nullptr, &cipher, &starts, &status)) {
+        return status;
+    }
+    KeywordBook book;
+    LanguageModel keywordModel;
+    if (options->verbose || options->keyed != KEYED_NONE) {
+        if (model == nullptr && !lmLoadBuiltin(&keywordModel)) {
+            return FIND_ERROR;
+        }
+        bookBuild(&book, model != nullptr ? model : &keywordModel);
+    }
     RunningText running;
     LetterModel letters;
     if (model != nullptr) {
@@ -246,7 +307,8 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         runningOfTable(&running, table);
         lettersOfTable(&letters, table);
     }
-    return solveUndivided(options, shown, cipherLetters, &running, model, &letters);
+    return solveUndivided(
+        options, shown, cipherLetters, starts, &running, model, &letters, book.words.empty() ? nullptr : &book);
 }
 
 // The word counts that a model's unigrams imply, for the search to find
@@ -308,50 +370,6 @@ void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* 
     if (keyedRead(&fixed, book, options->keyed != KEYED_NONE ? options->keyed : KEYED_ANY, &alphabet)) {
         say(options, "%s\n", keyedDescribe(&alphabet).c_str());
     }
-}
-
-// The keys that put every crib at a place of the text, or of the letters
-// that run together (where cipher is not null); 0 after saying why there
-// is none, *status set.
-int placeCribs(const RunOptions* options, const CipherText* text, const std::vector<unsigned char>* cipher,
-    std::vector<Key>* keys, int* status)
-{
-    std::vector<std::vector<Key>> places;
-    *status = FIND_ERROR;
-    for (int i = 0; i < options->cribCount; ++i) {
-        const char* crib = options->cribs[i];
-        std::vector<std::string> words = cribWords(crib);
-        if (words.empty()) {
-            say(options, "the crib '%s' has no letter\n", crib);
-            return 0;
-        }
-        places.emplace_back();
-        if (cipher != nullptr) {
-            cribOffsets(*cipher, words, &options->known, options->noSelf, &places.back());
-        } else {
-            cribPlaces(text, words, &options->known, options->noSelf, &places.back());
-        }
-        *status = FIND_NO_MATCH;
-        if (places.back().empty()) {
-            say(options, "the crib '%s' fits no place of the text%s\n", crib,
-                cipher != nullptr ? "" : " (a run of its words whose letters repeat alike)");
-            return 0;
-        }
-    }
-    int more = 0;
-    cribCombine(places, MOST_PLACES, keys, &more);
-    if (keys->empty()) {
-        say(options, "the cribs fit no places together\n");
-        return 0;
-    }
-    if (more) {
-        say(options, "the cribs fit more than %zu places together; the first %zu are tried\n", MOST_PLACES,
-            MOST_PLACES);
-    } else if (options->verbose && keys->size() > 1) {
-        say(options, "the crib%s fit%s %zu places; each is tried\n", places.size() > 1 ? "s" : "",
-            places.size() > 1 ? "" : "s", keys->size());
-    }
-    return 1;
 }
 
 // Solves the puzzle with each key of places as its known letters, each in

@@ -1,6 +1,8 @@
 #include "undivided.h"
 
 #include "climb.h"
+#include "enumerate.h"
+#include "solve.h"
 #include "split.h"
 #include "text.h"
 
@@ -134,29 +136,73 @@ void printKey(const Key* key)
     std::fprintf(stderr, "orvane-find: plain  abcdefghijklmnopqrstuvwxyz\norvane-find: cipher %s\n", cipherOf);
 }
 
+// Keeps the best keep of keys, best first, one per text.
+void sortKeys(std::vector<ClimbedKey>* keys, size_t keep)
+{
+    std::stable_sort(keys->begin(), keys->end(), [](const ClimbedKey& a, const ClimbedKey& b) {
+        return a.score > b.score || (a.score == b.score && a.plain < b.plain);
+    });
+    std::vector<ClimbedKey> kept;
+    for (const ClimbedKey& key : *keys) {
+        if (kept.size() < keep && (kept.empty() || kept.back().plain != key.plain)) {
+            kept.push_back(key);
+        }
+    }
+    *keys = kept;
+}
+
 } // namespace
 
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
-    const RunningText* running, const LanguageModel* model, const LetterModel* letters)
+    const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
+    const KeywordBook* book)
 {
     std::vector<unsigned char> cipher;
     for (char c : cipherLetters) {
         cipher.push_back(static_cast<unsigned char>(c - 'A'));
     }
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    ClimbOptions climb
-        = { options->seconds, options->known, options->noSelf, static_cast<unsigned>(cores > 0 ? cores : 1) };
+    ClimbOptions climb = { options->seconds / static_cast<double>(starts.size()), options->known, options->noSelf,
+        static_cast<unsigned>(cores > 0 ? cores : 1) };
     std::vector<ClimbedKey> keys;
     int timedOut = 0;
     size_t keep = std::max(SPLIT_KEYS, static_cast<size_t>(std::min(options->limit, 1000L)));
-    climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &keys, &timedOut);
+    size_t keyed = 0;
+    if (book != nullptr && options->keyed != KEYED_NONE) {
+        for (const Key& start : starts) {
+            std::vector<ClimbedKey> more;
+            keyedTexts(
+                running, cipher.data(), cipher.size(), book, options->keyed, &start, options->noSelf, keep, &more);
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
+        sortKeys(&keys, keep);
+        keyed = keys.size();
+    }
+    for (const Key& start : starts) {
+        std::vector<ClimbedKey> climbed;
+        int stopped = 0;
+        climb.known = start;
+        climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &climbed, &stopped);
+        timedOut = timedOut || stopped;
+        keys.insert(keys.end(), climbed.begin(), climbed.end());
+    }
+    // the keyed first, best first, then the climbed, best first
+    std::vector<ClimbedKey> climbed(keys.begin() + static_cast<long>(keyed), keys.end());
+    keys.resize(keyed);
+    sortKeys(&climbed, keep);
+    keys.insert(keys.end(), climbed.begin(), climbed.end());
     std::vector<Reading> readings;
     SplitMemo memo;
-    for (const ClimbedKey& key : keys) {
+    size_t weighed = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const ClimbedKey& key = keys[k];
         Reading reading = { 0, std::string(), key };
-        if (model != nullptr && readings.size() < SPLIT_KEYS) {
+        // the keyed as many as the climbed: the truth is among the best of either
+        if (model != nullptr && (k < keyed ? k < SPLIT_KEYS : weighed < SPLIT_KEYS)) {
             reading.cost
                 = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line, nullptr, &memo);
+            reading.cost -= k < keyed ? KEYED_BONUS : 0;
+            weighed += k >= keyed;
         } else {
             // past the keys weighed by words, or without a word model: by
             // the letter statistics, after them
@@ -172,8 +218,9 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     auto cheaper
         = [](const Reading& a, const Reading& b) { return a.cost < b.cost || (a.cost == b.cost && a.line < b.line); };
     std::stable_sort(readings.begin(), readings.end(), cheaper);
-    // the best few refined: the truth may be a swap away from the second
-    for (size_t i = 0; model != nullptr && i < std::min(readings.size(), REFINED); ++i) {
+    // the best few refined: the truth may be a swap away from the second;
+    // a keyed key is what it is
+    for (size_t i = 0; model != nullptr && keyed == 0 && i < std::min(readings.size(), REFINED); ++i) {
         refine(options, running, model, letters, cipherLetters, &readings[i], &memo);
     }
     std::stable_sort(readings.begin(), readings.end(), cheaper);
@@ -188,6 +235,12 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     std::fflush(stdout);
     if (printed > 0 && options->verbose) {
         printKey(&readings.front().key.key);
+        KeyedAlphabet alphabet;
+        int kind = options->keyed != KEYED_NONE ? options->keyed : KEYED_ANY;
+        if (book != nullptr && keyedRead(&readings.front().key.key, book, kind, &alphabet)) {
+            std::fprintf(stderr, "orvane-find: %s%s\n", options->where != nullptr ? options->where : "",
+                keyedDescribe(&alphabet).c_str());
+        }
     }
     if (timedOut) {
         std::fprintf(stderr, "orvane-find: %sstopped at the time limit (-t %g): these are the best keys found\n",

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "keyword.h"
 #include "letters.h"
 #include "model.h"
 #include "options.h"
 #include "running.h"
 
 #include <string>
+#include <vector>
 
 // A solve of a cryptogram whose letters run together (orvane-find --solve
 // --undivided): the letters of the text as one stream, keys climbed by the
@@ -15,5 +17,11 @@
 // standard error, the plain alphabet over the cipher letters. Without a
 // word model (-f), the texts are printed in the cipher text's own groups.
 // Returns the exit status.
+//
+// Each key of starts (the known key, or one per place of the cribs) is
+// climbed from in its share of the time. With a book and options->keyed,
+// the keyed alphabets of its words are weighed too (keyedTexts), and a text
+// of theirs is KEYED_BONUS likelier than a climbed one.
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
-    const RunningText* running, const LanguageModel* model, const LetterModel* letters);
+    const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
+    const KeywordBook* book);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "climb.h"
+#include "keyword.h"
+#include "running.h"
+
+#include <cstddef>
+#include <vector>
+
+// Every keyed alphabet that a word of the book makes, at every slide: a
+// few million keys, few enough to weigh them all by the letter statistics
+// of running text. For a short text without word divisions, where climbing
+// from random keys mostly fails, a keyed key leaves the search no doubt.
+
+// The keep best distinct texts of the keys of the kind (KEYED_ANY: K1 to
+// K3; K4's two keywords would make too many) that agree with known and,
+// with noSelf, move every letter of the text; best first.
+void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
+    const Key* known, int noSelf, size_t keep, std::vector<ClimbedKey>* best);
