@@ -4,12 +4,15 @@
 
 #include "english.h"
 #include "key.h"
+#include "keyword.h"
 #include "run.h"
 #include "text.h"
 
 #include <cstdio>
+#include <cstring>
 #include <emscripten/emscripten.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,14 +58,29 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find -n
-// limit [--no-self] [--undivided] [--prove] --solve does: solution lines on standard
-// output, messages on standard error. Returns the command's exit status.
+// limit [--no-self] [--undivided] [--prove] [--keyed] [--crib CRIB ...]
+// --solve does, the cribs given as one text with ';' between them: solution
+// lines on standard output, messages on standard error. Returns the
+// command's exit status.
 EMSCRIPTEN_KEEPALIVE int pageSolve(
-    const char* text, const char* known, long limit, int noSelf, int undivided, int prove)
+    const char* text, const char* known, long limit, int noSelf, int undivided, int prove, const char* cribs, int keyed)
 {
     lastResult = {};
-    RunOptions options
-        = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, prove, 0, KEYED_NONE, nullptr, 0 };
+    std::vector<std::string> cribTexts;
+    for (const char* at = cribs; *at != '\0';) {
+        size_t size = std::strcspn(at, ";");
+        std::string crib(at, size);
+        if (crib.find_first_not_of(" \t") != std::string::npos) {
+            cribTexts.push_back(crib);
+        }
+        at += size + (at[size] == ';');
+    }
+    std::vector<const char*> cribList;
+    for (const std::string& crib : cribTexts) {
+        cribList.push_back(crib.c_str());
+    }
+    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, prove,
+        0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(), static_cast<int>(cribList.size()) };
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
@@ -95,5 +113,45 @@ EMSCRIPTEN_KEEPALIVE int pageStopped()
 EMSCRIPTEN_KEEPALIVE int pageMore()
 {
     return lastResult.more;
+}
+
+// The first solution's key of the last search as cipher clubs print it,
+// the plain alphabet over the cipher alphabet ('-' for a letter the text
+// lacks), and the kind, keywords and slide when it reads as keyed, one
+// per line; "" when nothing was printed.
+EMSCRIPTEN_KEEPALIVE const char* pageKey()
+{
+    static std::string lines;
+    static KeywordBook book;
+    lines.clear();
+    if (lastResult.printed == 0) {
+        return lines.c_str();
+    }
+    const Key& key = lastResult.firstKey;
+    char cipherOf[27] = {};
+    for (int p = 0; p < 26; ++p) {
+        cipherOf[p] = '-';
+    }
+    Key fixed;
+    keyClear(&fixed);
+    for (int c = 0; c < 26; ++c) {
+        if (key.plainOf[c] != 0) {
+            cipherOf[key.plainOf[c] - 'A'] = static_cast<char>('A' + c);
+            if ((lastResult.firstGuessed >> c & 1u) == 0) {
+                fixed.plainOf[c] = key.plainOf[c];
+                fixed.taken |= 1u << (key.plainOf[c] - 'A');
+            }
+        }
+    }
+    lines = std::string("plain  abcdefghijklmnopqrstuvwxyz\ncipher ") + cipherOf;
+    LanguageModel language;
+    if (book.words.empty() && lmLoadBuiltin(&language)) {
+        bookBuild(&book, &language);
+    }
+    KeyedAlphabet alphabet;
+    if (keyedRead(&fixed, &book, KEYED_ANY, &alphabet)) {
+        lines += "\n" + keyedDescribe(&alphabet);
+    }
+    return lines.c_str();
 }
 }

@@ -19,6 +19,10 @@ const elements = {
     noSelf: document.getElementById('no-self'),
     undivided: document.getElementById('undivided'),
     prove: document.getElementById('prove'),
+    clues: document.getElementById('clues'),
+    crib: document.getElementById('crib'),
+    keyed: document.getElementById('keyed'),
+    key: document.getElementById('key'),
     grid: document.getElementById('grid'),
     letters: document.getElementById('letters'),
     solutions: document.getElementById('solutions'),
@@ -33,6 +37,9 @@ const state = {
     noSelf: false, // as --no-self
     undivided: false, // as --undivided
     prove: false, // as --prove
+    clues: '', // word clues, as -k takes them: QWBYQ=racer
+    crib: '', // as --crib, several with ';' between them
+    keyed: false, // as --keyed
     lines: [], // those of the page of solutions shown
     received: 0, // lines the search gave, those of the pages before included
     page: 0, // of PAGE_SIZE solutions: the first, the next, ...
@@ -51,6 +58,11 @@ function knownValue() {
     return Object.keys(state.known)
         .map((cipher) => cipher + '=' + state.known[cipher])
         .join(',');
+}
+
+// The known letters and the word clues, as one -k value.
+function knownForSolve() {
+    return [knownValue(), state.clues.trim()].filter((part) => part !== '').join(',');
 }
 
 function decodePart(value) {
@@ -73,6 +85,9 @@ function readFragment() {
     state.noSelf = fields.noself === '1';
     state.undivided = fields.undivided === '1';
     state.prove = fields.prove === '1';
+    state.clues = fields.clues || '';
+    state.crib = fields.crib || '';
+    state.keyed = fields.keyed === '1';
     state.page = 0;
     state.known = {};
     state.knownAsGiven = '';
@@ -103,6 +118,15 @@ function writeFragment() {
     }
     if (state.prove) {
         fragment += '&prove=1';
+    }
+    if (state.clues !== '') {
+        fragment += '&clues=' + encodeURIComponent(state.clues);
+    }
+    if (state.crib !== '') {
+        fragment += '&crib=' + encodeURIComponent(state.crib);
+    }
+    if (state.keyed) {
+        fragment += '&keyed=1';
     }
     if (location.hash !== fragment) {
         try {
@@ -191,8 +215,9 @@ async function solve() {
     state.messages = [];
     state.shownBySearch = false;
     elements.more.disabled = true;
+    elements.key.textContent = '';
     showSolutions();
-    if (state.text.trim() === '' && knownValue() === '' && location.hash === '') {
+    if (state.text.trim() === '' && knownForSolve() === '' && location.hash === '') {
         setStatus('idle', 'Type or paste a cryptogram.');
         return;
     }
@@ -228,8 +253,8 @@ async function solve() {
         }
     };
     worker.postMessage({
-        type: 'solve', id, text: state.text, known: knownValue(), limit: PAGE_SIZE * (state.page + 1),
-        noSelf: state.noSelf, undivided: state.undivided, prove: state.prove,
+        type: 'solve', id, text: state.text, known: knownForSolve(), limit: PAGE_SIZE * (state.page + 1),
+        noSelf: state.noSelf, undivided: state.undivided, prove: state.prove, crib: state.crib, keyed: state.keyed,
     });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
@@ -275,6 +300,8 @@ function receive(worker, message) {
         elements.stop.disabled = true;
         // how long the solver took, for the benchmark
         elements.status.dataset.solveMs = Math.round(message.ms || 0);
+        // the first solution's key as the clubs print it, and its keyword
+        elements.key.textContent = message.key || '';
         showEnd(message);
     }
 }
@@ -495,6 +522,10 @@ elements.clear.addEventListener('click', () => {
     state.text = '';
     state.known = {};
     state.knownAsGiven = '';
+    state.clues = '';
+    state.crib = '';
+    elements.clues.value = '';
+    elements.crib.value = '';
     state.page = 0;
     elements.text.value = '';
     state.shown = '';
@@ -526,6 +557,31 @@ elements.prove.addEventListener('change', () => {
     state.page = 0;
     changed(true);
 });
+
+elements.keyed.addEventListener('change', () => {
+    state.keyed = elements.keyed.checked;
+    state.page = 0;
+    changed(true);
+});
+
+for (const [name, element] of [['clues', elements.clues], ['crib', elements.crib]]) {
+    element.addEventListener('input', () => {
+        state[name] = element.value;
+        state.page = 0;
+        changed(false);
+    });
+}
+
+// The controls as the state has them, after the address set it.
+function showControls() {
+    elements.text.value = state.text;
+    elements.noSelf.checked = state.noSelf;
+    elements.undivided.checked = state.undivided;
+    elements.prove.checked = state.prove;
+    elements.keyed.checked = state.keyed;
+    elements.clues.value = state.clues;
+    elements.crib.value = state.crib;
+}
 
 elements.stop.addEventListener('click', () => {
     clearTimeout(typingTimer);
@@ -576,19 +632,13 @@ elements.solutions.addEventListener('click', (event) => {
 
 window.addEventListener('hashchange', () => {
     readFragment();
-    elements.text.value = state.text;
-    elements.noSelf.checked = state.noSelf;
-    elements.undivided.checked = state.undivided;
-    elements.prove.checked = state.prove;
+    showControls();
     solve();
 });
 
 buildLetterTable();
 readFragment();
-elements.text.value = state.text;
-elements.noSelf.checked = state.noSelf;
-elements.undivided.checked = state.undivided;
-elements.prove.checked = state.prove;
+showControls();
 setStatus('loading', 'Loading the lists and the language model…');
 pack.data = window.orvanePack;
 // the first worker starts while the data is unpacked

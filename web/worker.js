@@ -30,15 +30,17 @@ function unpack(pack, index) {
     }
 }
 
-function solve(id, text, known, limit, noSelf, undivided, prove) {
+function solve(id, text, known, limit, noSelf, undivided, prove, crib, keyed) {
     current = id;
     const utf8 = new TextEncoder();
     const textAt = place(utf8.encode(text + '\0'));
     const knownAt = place(utf8.encode(known + '\0'));
+    const cribAt = place(utf8.encode(crib + '\0'));
     let status = 2;
     const started = performance.now();
     try {
-        status = solver._pageSolve(textAt, knownAt, limit, noSelf ? 1 : 0, undivided ? 1 : 0, prove ? 1 : 0);
+        status = solver._pageSolve(textAt, knownAt, limit, noSelf ? 1 : 0, undivided ? 1 : 0, prove ? 1 : 0, cribAt,
+            keyed ? 1 : 0);
     } catch (error) {
         // the solver aborted (out of memory): its state is lost with it
         postMessage({ type: 'message', id, line: 'the solver failed: ' + error.message });
@@ -47,9 +49,10 @@ function solve(id, text, known, limit, noSelf, undivided, prove) {
     }
     solver._free(textAt);
     solver._free(knownAt);
+    solver._free(cribAt);
     postMessage({
         type: 'end', id, status, stopped: solver._pageStopped(), more: solver._pageMore() !== 0,
-        ms: performance.now() - started,
+        ms: performance.now() - started, key: solver.UTF8ToString(solver._pageKey()),
     });
 }
 
@@ -72,6 +75,6 @@ onmessage = async (event) => {
         }
     } else if (message.type === 'solve') {
         solve(message.id, message.text, message.known, message.limit, message.noSelf, message.undivided,
-            message.prove);
+            message.prove, message.crib, message.keyed);
     }
 };

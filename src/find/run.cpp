@@ -279,7 +279,7 @@ int placeCribs(const RunOptions* options, const CipherText* text, const std::vec
 // Solves the letters as one run, by the letter statistics of running text
 // of the word model, or of the table; from each place of the cribs.
 int undivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
-    const LanguageModel* model, const FrequencyTable* table)
+    const LanguageModel* model, const FrequencyTable* table, SolveResult* result)
 {
     std::vector<Key> starts = { options->known };
     std::vector<unsigned char> cipher;
@@ -308,7 +308,7 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         lettersOfTable(&letters, table);
     }
     return solveUndivided(
-        options, shown, cipherLetters, starts, &running, model, &letters, book.words.empty() ? nullptr : &book);
+        options, shown, cipherLetters, starts, &running, model, &letters, book.words.empty() ? nullptr : &book, result);
 }
 
 // The word counts that a model's unigrams imply, for the search to find
@@ -461,7 +461,8 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         return FIND_ERROR;
     }
     if (options->undivided) {
-        return undivided(options, shown, cipherLetters, options->frequencies == nullptr ? &model : nullptr, &table);
+        return undivided(
+            options, shown, cipherLetters, options->frequencies == nullptr ? &model : nullptr, &table, result);
     }
     noteGroupsOfFive(options, &puzzle.text);
     std::vector<Key> places;

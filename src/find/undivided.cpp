@@ -155,7 +155,7 @@ void sortKeys(std::vector<ClimbedKey>* keys, size_t keep)
 
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
     const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
-    const KeywordBook* book)
+    const KeywordBook* book, SolveResult* result)
 {
     std::vector<unsigned char> cipher;
     for (char c : cipherLetters) {
@@ -233,6 +233,11 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         ++printed;
     }
     std::fflush(stdout);
+    if (result != nullptr && printed > 0) {
+        result->printed = printed;
+        result->firstKey = readings.front().key.key;
+        result->stopped = timedOut;
+    }
     if (printed > 0 && options->verbose) {
         printKey(&readings.front().key.key);
         KeyedAlphabet alphabet;

@@ -5,6 +5,7 @@
 #include "model.h"
 #include "options.h"
 #include "running.h"
+#include "solve.h"
 
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@
 // Returns the exit status.
 //
 // Each key of starts (the known key, or one per place of the cribs) is
-// climbed from in its share of the time. With a book and options->keyed,
+// climbed from in its share of the time. result, when not null, gets the
+// number printed and the first one's key. With a book and options->keyed,
 // the keyed alphabets of its words are weighed too (keyedTexts), and a text
 // of theirs is KEYED_BONUS likelier than a climbed one.
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
     const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
-    const KeywordBook* book);
+    const KeywordBook* book, SolveResult* result);

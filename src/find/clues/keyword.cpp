@@ -127,7 +127,7 @@ long wordOfRow(const KeywordBook* book, const char row[27])
 
 int allows(int kind, int asked)
 {
-    return asked == KEYED_ANY || asked == kind;
+    return asked == KEYED_ANY || asked == kind || (asked == KEYED_ANY_ONE && kind != KEYED_K4);
 }
 
 // K1 or K2 read from the order of the rows alone, the keyword as the
@@ -174,6 +174,9 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
     book->words.clear();
     book->positions.clear();
     book->byRow.clear();
+    for (std::vector<uint32_t>& initial : book->byInitial) {
+        initial.clear();
+    }
     char row[27];
     for (size_t i = 0; i < count; ++i) {
         std::string word = words[i];
@@ -187,6 +190,7 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
         for (char& c : word) {
             c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         }
+        book->byInitial[row[0] - 'A'].push_back(static_cast<uint32_t>(book->words.size()));
         book->words.push_back(word);
         char places[26];
         for (int j = 0; j < 26; ++j) {
@@ -263,12 +267,32 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
         if (longestRun(partial) < LEAST_ORDERED) {
             continue;
         }
-        // few plain rows get this far: every word may key the cipher row
-        for (size_t second = 0; second < book->words.size(); ++second) {
-            int slide = second == w ? -1 : slideOf(pairs, n, word, places + 26 * second);
-            if (slide >= 0) {
-                keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[second].c_str(), slide);
-                return 1;
+        // few plain rows get this far: the cipher row turned to where its
+        // known letters after its keyword run in order starts with a known
+        // letter, the keyword's first
+        for (int r = 0; r < 26; ++r) {
+            int length = 26;
+            int ordered = 0;
+            char last = 'Z' + 1;
+            while (length > 0) {
+                char c = partial[(length - 1 + r) % 26];
+                if (c != 0 && c > last) {
+                    break;
+                }
+                ordered += c != 0;
+                last = c != 0 ? c : last;
+                --length;
+            }
+            char initial = partial[r];
+            if (ordered < LEAST_ORDERED || initial == 0) {
+                continue;
+            }
+            for (uint32_t second : book->byInitial[initial - 'A']) {
+                int slide = second == w ? -1 : slideOf(pairs, n, word, places + 26 * second);
+                if (slide >= 0) {
+                    keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[second].c_str(), slide);
+                    return 1;
+                }
             }
         }
     }

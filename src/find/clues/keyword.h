@@ -19,6 +19,7 @@ struct KeywordBook {
     std::vector<std::string> words;
     std::string positions; // 26 per word: each letter's place in its row
     std::unordered_map<std::string, uint32_t> byRow; // a row's word
+    std::vector<uint32_t> byInitial[26]; // the words of each first letter, commonest first
 };
 
 void bookBuild(KeywordBook* book, const LanguageModel* model);
@@ -32,10 +33,12 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count);
 // Every pair of the key must agree with the alphabet, and there must be
 // enough of them to tell: at least KEYED_LEAST_PAIRS. Where several
 // alphabets agree, the one of the commonest word, K1 to K3 before K4.
+// KEYED_ANY_ONE is any but K4, whose pairs of words take longer to try.
 // Returns 0 when none does.
 int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* alphabet);
 
 constexpr int KEYED_LEAST_PAIRS = 8;
+constexpr int KEYED_ANY_ONE = KEYED_ANY + 1;
 
 // The line that names the alphabet, as "K2 alphabet, keyword KEYBOARD, slid 22".
 std::string keyedDescribe(const KeyedAlphabet* alphabet);

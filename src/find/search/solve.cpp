@@ -157,7 +157,9 @@ void readKeyed(const Puzzle* puzzle, const SolveOptions* options, const std::str
         }
     }
     KeyedAlphabet alphabet;
-    if (!keyedRead(&fixed, options->keywords, options->keyed, &alphabet)) {
+    // K4 only when asked for: its pairs of words are too slow for every solution
+    if (!keyedRead(
+            &fixed, options->keywords, options->keyed == KEYED_ANY ? KEYED_ANY_ONE : options->keyed, &alphabet)) {
         return;
     }
     if (solution->guessed != 0) {
