@@ -5,6 +5,7 @@
 #include "english.h"
 #include "key.h"
 #include "keyword.h"
+#include "lists.h"
 #include "run.h"
 #include "text.h"
 
@@ -146,7 +147,9 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     lines = std::string("plain  abcdefghijklmnopqrstuvwxyz\ncipher ") + cipherOf;
     LanguageModel language;
     if (book.words.empty() && lmLoadBuiltin(&language)) {
-        bookBuild(&book, &language);
+        std::vector<std::string> words;
+        listsEveryWord("/lists", KEYWORD_LEAST, KEYWORD_MOST, &words);
+        bookBuild(&book, &language, words);
     }
     KeyedAlphabet alphabet;
     if (keyedRead(&fixed, &book, KEYED_ANY, &alphabet)) {

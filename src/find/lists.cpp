@@ -304,3 +304,27 @@ int listsLongest(const char* dir)
     closedir(stream);
     return longest;
 }
+
+void listsEveryWord(const char* dir, int from, int to, std::vector<std::string>* words)
+{
+    std::string path;
+    char* line = nullptr;
+    size_t capacity = 0;
+    for (int n = from; n <= to; ++n) {
+        path = std::string(dir) + "/" + std::to_string(n) + ".wl";
+        FILE* file = std::fopen(path.c_str(), "r");
+        if (file == nullptr) {
+            continue;
+        }
+        ssize_t size = 0;
+        while ((size = getline(&line, &capacity, file)) > 0) {
+            size -= line[size - 1] == '\n';
+            // a pattern line starts with its length's digits
+            if (size == n && line[0] >= 'A' && line[0] <= 'Z') {
+                words->emplace_back(line, static_cast<size_t>(size));
+            }
+        }
+        std::fclose(file);
+    }
+    std::free(line);
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 // One pattern list file as orvane writes it, "N.wl": groups of a pattern
 // line and the words of N letters that have it, one per line, the groups in
@@ -61,3 +62,8 @@ void listsClose(ListSet* lists);
 // The greatest length N of a list in dir, a file named N.wl, or 0 when it
 // holds none.
 int listsLongest(const char* dir);
+
+// Appends every word of the lists of from to to letters in dir, in the
+// lists' order; a list that is missing or cannot be read adds none: for
+// what the lists only help (naming a keyword), not for a search.
+void listsEveryWord(const char* dir, int from, int to, std::vector<std::string>* words);

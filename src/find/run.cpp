@@ -232,6 +232,14 @@ void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
     }
 }
 
+// The lists' words that may be keywords.
+std::vector<std::string> listWords(const RunOptions* options)
+{
+    std::vector<std::string> words;
+    listsEveryWord(options->dir, KEYWORD_LEAST, KEYWORD_MOST, &words);
+    return words;
+}
+
 // The keys that put every crib at a place of the text, or of the letters
 // that run together (where cipher is not null); 0 after saying why there
 // is none, *status set.
@@ -296,7 +304,7 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         if (model == nullptr && !lmLoadBuiltin(&keywordModel)) {
             return FIND_ERROR;
         }
-        bookBuild(&book, model != nullptr ? model : &keywordModel);
+        bookBuild(&book, model != nullptr ? model : &keywordModel, listWords(options));
     }
     RunningText running;
     LetterModel letters;
@@ -512,7 +520,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         if (wordModel == nullptr && !lmLoadBuiltin(&keywordModel)) {
             return FIND_ERROR;
         }
-        bookBuild(&book, wordModel != nullptr ? wordModel : &keywordModel);
+        bookBuild(&book, wordModel != nullptr ? wordModel : &keywordModel, listWords(options));
     }
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
         inContext ? &context : nullptr, options->nodes, keywords ? &book : nullptr, options->keyed, nullptr };

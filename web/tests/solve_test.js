@@ -94,6 +94,27 @@ test('prove the order: the command\'s lines for --prove, kept in the address', a
     check(page);
 });
 
+test('a crib, keyed and word clues: the command\'s lines, and the key as the clubs print it', async () => {
+    // BRING THE COWS HOME under a K2 alphabet keyed by KEYBOARD, slid 7:
+    // too short to solve without help
+    const text = 'CXMTJ KLH FUBZ LUSH';
+    const page = await visit(fragment(text) + '&crib=cows&keyed=1');
+    const shown = await settle(page);
+    assert.deepEqual(shown.lines, command(text, '', ['--crib', 'cows', '--keyed']).lines);
+    assert.equal(shown.lines[0], 'BRING THE COWS HOME');
+    assert.equal(await page.textContent('#key'),
+        'plain  abcdefghijklmnopqrstuvwxyz\ncipher -CF-H-JLM---STU--XZK--B---\nK2 alphabet, keyword KEYBOARD, slid 7');
+    assert.equal(await page.inputValue('#crib'), 'cows');
+    assert.ok(await page.isChecked('#keyed'));
+    // a word clue typed in its box instead: as -k
+    await page.fill('#crib', '');
+    await page.fill('#clues', 'FUBZ=cows');
+    const clued = await settle(page);
+    assert.deepEqual(clued.lines, command(text, 'FUBZ=cows', ['--keyed']).lines);
+    assert.equal(clued.hash, fragment(text) + '&clues=FUBZ%3Dcows&keyed=1');
+    check(page);
+});
+
 test('on a phone 360 px wide nothing is cut off and the letter boxes are big enough to tap', async () => {
     const page = await open(fragment(QUOTE), { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true });
     await settle(page);

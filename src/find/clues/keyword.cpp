@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr size_t LEAST_KEYWORD = 3;
-constexpr size_t MOST_KEYWORD = 20;
+constexpr size_t LEAST_KEYWORD = KEYWORD_LEAST;
+constexpr size_t MOST_KEYWORD = KEYWORD_MOST;
 // The letters as keyed are named only where this many letters after them
 // are known to run in order: fewer could be chance.
 constexpr int LEAST_ORDERED = 8;
@@ -200,7 +200,7 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
     }
 }
 
-void bookBuild(KeywordBook* book, const LanguageModel* model)
+void bookBuild(KeywordBook* book, const LanguageModel* model, const std::vector<std::string>& more)
 {
     std::vector<uint32_t> order;
     for (uint32_t w = 0; w < model->words; ++w) {
@@ -219,6 +219,8 @@ void bookBuild(KeywordBook* book, const LanguageModel* model)
         lmSpelling(model, w, &word, &size);
         words.emplace_back(word, size);
     }
+    // the rows of more that the model's words key are theirs already
+    words.insert(words.end(), more.begin(), more.end());
     std::vector<const char*> pointers;
     for (const std::string& word : words) {
         pointers.push_back(word.c_str());

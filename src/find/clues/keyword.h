@@ -13,8 +13,9 @@
 // any, makes the key, with its keywords named as words of the language.
 
 // The words that may key an alphabet: the word model's of 3 to 20 letters,
-// one per row they key (the commonest: CONSTELLATION rather than CONSTELAI),
-// commonest first.
+// commonest first, then those of more (the lists' words, say) that the
+// model lacks; one per row they key (the first: CONSTELLATION rather than
+// CONSTELAI).
 struct KeywordBook {
     std::vector<std::string> words;
     std::string positions; // 26 per word: each letter's place in its row
@@ -22,7 +23,10 @@ struct KeywordBook {
     std::vector<uint32_t> byInitial[26]; // the words of each first letter, commonest first
 };
 
-void bookBuild(KeywordBook* book, const LanguageModel* model);
+void bookBuild(KeywordBook* book, const LanguageModel* model, const std::vector<std::string>& more);
+
+constexpr int KEYWORD_LEAST = 3;
+constexpr int KEYWORD_MOST = 20;
 
 // Of words given commonest first: for tests.
 void bookOfWords(KeywordBook* book, const char* const* words, size_t count);
