@@ -40,8 +40,10 @@ void printHelp();
 const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                           "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
                           "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [--prove]\n"
-                          "                   [-v] --solve [TEXT...]\n"
-                          "       orvane-find ... --solve --lines\n";
+                          "                   [--keyed[=KIND]] [--crib WORDS]... [-v] --solve [TEXT...]\n"
+                          "       orvane-find ... --solve --lines\n"
+                          "       orvane-find --encipher --keyed=KIND --keyword WORD[,WORD] [--slide N]\n"
+                          "                   [--undivided] [TEXT...]\n";
 
 void printHelp()
 {
@@ -77,8 +79,18 @@ void printHelp()
                 "      --prove        weigh the words in context inside the search: solutions\n"
                 "                     come in the model's order, proven, from all of them, not\n"
                 "                     only the counts' best 50; slower\n"
+                "      --crib=WORDS   the plain text holds these words, place not given: each\n"
+                "                     place where they fit is tried (may be given again)\n"
+                "      --keyed[=KIND] the key is a keyed alphabet, of KIND K1, K2, K3 or K4 if\n"
+                "                     given: keys made of a keyword of the lists or the model\n"
+                "                     come first\n"
                 "  -v, --verbose      say on standard error too whether there are more\n"
-                "                     solutions and whether their order is proven\n"
+                "                     solutions, whether their order is proven, and the\n"
+                "                     kind, keyword and slide of a keyed first solution\n"
+                "      --encipher     print TEXT enciphered with the keyed alphabet of\n"
+                "                     --keyed=KIND and --keyword (two for K4: PLAIN,CIPHER),\n"
+                "                     slid by --slide=N (default: the least that moves every\n"
+                "                     letter); with --undivided, in groups of five\n"
                 "      --help         print this help and exit\n"
                 "      --version      print the version and exit\n"
                 "      --             end the options: a WORD or TEXT after it may start with '-'\n\n"
