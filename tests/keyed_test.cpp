@@ -1,4 +1,5 @@
 #include "alphabet.h"
+#include "crib.h"
 #include "keyword.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,92 @@ TEST(Keyed, ReadsNoKeywordInAKeyThatHasNone)
         KeyedAlphabet read;
         EXPECT_FALSE(keyedRead(&key, &book, c.kind, &read)) << c.name << ": " << keyedDescribe(&read);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string plainOf(const Key& key)
+{
+    std::string pairs;
+    for (int c = 0; c < 26; ++c) {
+        if (key.plainOf[c] != 0) {
+            pairs += std::string(1, static_cast<char>('A' + c)) + "=" + key.plainOf[c] + " ";
+        }
+    }
+    return pairs;
+}
+
+TEST(Crib, FitsWhereTheLettersRepeatAsItsOwnDo)
+{
+    CipherText text;
+    ASSERT_TRUE(textAdd(&text, "XYZ QRRQ ABCA QRRQ WXYZ", 23));
+    Key none;
+    keyClear(&none);
+    Key known;
+    keyClear(&known);
+    ASSERT_TRUE(keyParse(&known, "Q=n"));
+    struct Case {
+        const char* name;
+        const char* crib;
+        const Key* known;
+        int noSelf;
+        std::vector<std::string> places;
+    } cases[] = {
+        // QRRQ twice in the text is one place
+        { "a word at every place of its pattern", "noon", &none, 0, { "Q=N R=O " } },
+        { "words of its length whose letters repeat otherwise fit not", "that", &none, 0, { "A=T B=H C=A " } },
+        { "a known letter rules out a place", "deed", &known, 0, {} },
+        { "a phrase: a run of words", "that noon", &none, 0, { "A=T B=H C=A Q=N R=O " } },
+        // with --no-self, QRRQ cannot be QUIQ... nor NOON where N is Q: no matter here
+        { "no letter for itself", "xyz", &none, 1, {} },
+        { "the same without --no-self", "xyz", &none, 0, { "X=X Y=Y Z=Z " } },
+    };
+    for (const Case& c : cases) {
+        std::vector<Key> keys;
+        cribPlaces(&text, cribWords(c.crib), c.known, c.noSelf, &keys);
+        std::vector<std::string> got;
+        for (const Key& key : keys) {
+            Key added = key;
+            for (int l = 0; l < 26; ++l) {
+                if (c.known->plainOf[l] != 0) {
+                    added.plainOf[l] = 0;
+                }
+            }
+            got.push_back(plainOf(added));
+        }
+        EXPECT_EQ(got, c.places) << c.name;
+    }
+}
+
+TEST(Crib, SlidesAlongLettersThatRunTogether)
+{
+    // ABCAB: THE at 0, 1 and 2 (ABC, BCA, CAB); TOOT nowhere
+    std::vector<unsigned char> cipher = { 0, 1, 2, 0, 1 };
+    Key none;
+    keyClear(&none);
+    std::vector<Key> keys;
+    cribOffsets(cipher, cribWords("the"), &none, 0, &keys);
+    EXPECT_EQ(keys.size(), 3u);
+    cribOffsets(cipher, cribWords("toot"), &none, 0, &keys);
+    EXPECT_TRUE(keys.empty());
+    // both cribs: only places that agree
+    std::vector<std::vector<Key>> places(2);
+    cribOffsets(cipher, cribWords("the"), &none, 0, &places[0]);
+    cribOffsets(cipher, cribWords("et"), &none, 0, &places[1]);
+    std::vector<Key> both;
+    int more = 0;
+    cribCombine(places, 64, &both, &more);
+    // each THE has the ET that follows it in ABCAB: ABC with CA, BCA with
+    // AB, CAB with BC; THE at ABC and ET at AB disagree on A
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_EQ(plainOf(both[0]), "A=T B=H C=E ");
+    EXPECT_EQ(plainOf(both[1]), "A=E B=T C=H ");
+    EXPECT_EQ(more, 0);
+    cribCombine(places, 2, &both, &more);
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_EQ(more, 1);
 }
 
 } // namespace
