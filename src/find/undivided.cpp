@@ -22,6 +22,8 @@ constexpr Cost NO_SPLIT_COST = Cost { 1 } << 40;
 // letter statistics, and the rounds at most.
 constexpr size_t REFINE_SWAPS = 32;
 constexpr int REFINE_ROUNDS = 4;
+// Restarts of the climb beside the keyed alphabets of --keyed.
+constexpr int KEYED_CLIMB = 512;
 // How many of the best texts are refined.
 constexpr size_t REFINED = 3;
 
@@ -171,12 +173,14 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     if (book != nullptr && options->keyed != KEYED_NONE) {
         for (const Key& start : starts) {
             std::vector<ClimbedKey> more;
-            keyedTexts(
-                running, cipher.data(), cipher.size(), book, options->keyed, &start, options->noSelf, keep, &more);
+            keyedTexts(running, cipher.data(), cipher.size(), book, options->keyed, &start, options->noSelf, keep,
+                climb.threads, &more);
             keys.insert(keys.end(), more.begin(), more.end());
         }
         sortKeys(&keys, keep);
         keyed = keys.size();
+        // the climb is only for a keyword that no word gives
+        climb.most = KEYED_CLIMB;
     }
     for (const Key& start : starts) {
         std::vector<ClimbedKey> climbed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -15,20 +16,21 @@ struct Best {
     std::vector<ClimbedKey>* best; // worst first once full
 };
 
-// The score of the text that plainOf makes, or -INFINITY once it cannot
-// beat the worst kept.
-float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned char* plain)
+// The score of the text that plainOf makes, its letters put in plain as
+// they are scored, or -INFINITY once it cannot beat floor.
+float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned char* plain, float floor)
 {
-    for (size_t i = 0; i < best->n; ++i) {
-        plain[i] = plainOf[best->cipher[i]];
-    }
+    const unsigned char* cipher = best->cipher;
     const float* table = best->running->logProbability.data();
     size_t grams = best->n >= 4 ? best->n - 3 : 0;
-    float floor = best->best->size() < best->keep ? -INFINITY : static_cast<float>(best->best->front().score);
+    for (size_t i = 0; i < 3 && i < best->n; ++i) {
+        plain[i] = plainOf[cipher[i]];
+    }
     float score = 0;
     for (size_t i = 0; i < grams; ++i) {
+        plain[i + 3] = plainOf[cipher[i + 3]];
         score += table[((plain[i] * 26 + plain[i + 1]) * 26 + plain[i + 2]) * 26 + plain[i + 3]];
-        if ((i & 7) == 7 && score + best->most * static_cast<float>(grams - 1 - i) < floor) {
+        if ((i & 3) == 3 && score + best->most * static_cast<float>(grams - 1 - i) < floor) {
             return -INFINITY;
         }
     }
@@ -38,6 +40,12 @@ float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned cha
 bool worse(const ClimbedKey& a, const ClimbedKey& b)
 {
     return a.score > b.score || (a.score == b.score && a.plain < b.plain);
+}
+
+// The score a key must beat to be kept.
+float floorOf(const Best* best)
+{
+    return best->best->size() < best->keep ? -INFINITY : static_cast<float>(best->best->front().score);
 }
 
 void offer(Best* best, const unsigned char* plainOf, const unsigned char* plain, float score)
@@ -95,53 +103,125 @@ int agrees(const unsigned char* plainOf, const Key* known, int noSelf, uint32_t 
     return 1;
 }
 
-} // namespace
+// The words of one thread: every count-th from first.
+struct Share {
+    Best best;
+    const KeywordBook* book;
+    int kind;
+    const Key* known;
+    int noSelf;
+    size_t first;
+    size_t count;
+    std::vector<ClimbedKey> kept;
+};
 
-void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
-    const Key* known, int noSelf, size_t keep, std::vector<ClimbedKey>* best)
+void* runShare(void* argument)
 {
-    best->clear();
-    if (keep == 0 || n == 0) {
-        return;
-    }
-    Best state = { running, cipher, n, keep, -INFINITY, best };
-    for (float p : running->logProbability) {
-        state.most = std::max(state.most, p);
-    }
+    Share* share = static_cast<Share*>(argument);
+    Best* best = &share->best;
+    best->best = &share->kept;
     uint32_t present = 0;
-    for (size_t i = 0; i < n; ++i) {
-        present |= 1u << cipher[i];
+    for (size_t i = 0; i < best->n; ++i) {
+        present |= 1u << best->cipher[i];
     }
-    std::vector<unsigned char> plain(n);
+    int letters[26];
+    int present_count = 0;
+    for (int c = 0; c < 26; ++c) {
+        if ((present >> c & 1u) != 0) {
+            letters[present_count++] = c;
+        }
+    }
+    int checks = share->known->taken != 0 || share->noSelf;
+    std::vector<unsigned char> plain(best->n);
     unsigned char identity[26];
     for (int i = 0; i < 26; ++i) {
         identity[i] = static_cast<unsigned char>(i);
     }
+    const KeywordBook* book = share->book;
     const auto* places = reinterpret_cast<const unsigned char*>(book->positions.data());
-    for (size_t w = 0; w < book->words.size(); ++w) {
+    for (size_t w = share->first; w < book->words.size(); w += share->count) {
         const unsigned char* at = places + 26 * w;
         unsigned char row[26]; // the word's row: the letter at each place
         for (int c = 0; c < 26; ++c) {
             row[at[c]] = static_cast<unsigned char>(c);
         }
         for (int k : { KEYED_K1, KEYED_K2, KEYED_K3 }) {
-            if (kind != KEYED_ANY && kind != k) {
+            if (share->kind != KEYED_ANY && share->kind != k) {
                 continue;
             }
+            const unsigned char* plainRow = k == KEYED_K2 ? identity : row;
             for (int slide = 0; slide < 26; ++slide) {
                 // plain row place i stands for cipher row place i + slide
                 unsigned char plainOf[26];
-                for (int c = 0; c < 26; ++c) {
+                for (int j = 0; j < present_count; ++j) {
+                    int c = letters[j];
                     int cipherPlace = k == KEYED_K1 ? c : at[c];
-                    int i = (cipherPlace - slide + 26) % 26;
-                    plainOf[c] = k == KEYED_K2 ? identity[i] : row[i];
+                    plainOf[c] = plainRow[(cipherPlace - slide + 26) % 26];
                 }
-                if (!agrees(plainOf, known, noSelf, present)) {
-                    continue;
+                if (checks) {
+                    // the letters the text lacks matter to the known key too
+                    for (int c = 0; c < 26; ++c) {
+                        if ((present >> c & 1u) == 0) {
+                            plainOf[c] = plainRow[((k == KEYED_K1 ? c : at[c]) - slide + 26) % 26];
+                        }
+                    }
+                    if (!agrees(plainOf, share->known, share->noSelf, present)) {
+                        continue;
+                    }
                 }
-                offer(&state, plainOf, plain.data(), scoreOrGiveUp(&state, plainOf, plain.data()));
+                float score = scoreOrGiveUp(best, plainOf, plain.data(), floorOf(best));
+                if (score != -INFINITY) {
+                    offer(best, plainOf, plain.data(), score);
+                }
             }
         }
     }
+    return nullptr;
+}
+
+} // namespace
+
+void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
+    const Key* known, int noSelf, size_t keep, unsigned threads, std::vector<ClimbedKey>* best)
+{
+    best->clear();
+    if (keep == 0 || n == 0) {
+        return;
+    }
+    float most = -INFINITY;
+    for (float p : running->logProbability) {
+        most = std::max(most, p);
+    }
+    threads = std::max(1u, std::min(threads, 8u));
+    std::vector<Share> shares(threads);
+    std::vector<pthread_t> started(threads);
+    std::vector<int> apart(threads, 0);
+    for (unsigned t = 0; t < threads; ++t) {
+        shares[t] = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, {} };
+    }
+    for (unsigned t = 1; t < threads; ++t) {
+        apart[t] = pthread_create(&started[t], nullptr, runShare, &shares[t]) == 0;
+    }
+    for (unsigned t = 0; t < threads; ++t) {
+        if (t == 0 || !apart[t]) {
+            runShare(&shares[t]);
+        }
+    }
+    for (unsigned t = 1; t < threads; ++t) {
+        if (apart[t]) {
+            pthread_join(started[t], nullptr);
+        }
+    }
+    // the shares' best together, one per text
+    for (Share& share : shares) {
+        best->insert(best->end(), share.kept.begin(), share.kept.end());
+    }
     std::sort(best->begin(), best->end(), worse);
+    std::vector<ClimbedKey> kept;
+    for (const ClimbedKey& key : *best) {
+        if (kept.size() < keep && (kept.empty() || kept.back().plain != key.plain)) {
+            kept.push_back(key);
+        }
+    }
+    *best = kept;
 }

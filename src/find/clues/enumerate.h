@@ -14,6 +14,8 @@
 
 // The keep best distinct texts of the keys of the kind (KEYED_ANY: K1 to
 // K3; K4's two keywords would make too many) that agree with known and,
-// with noSelf, move every letter of the text; best first.
+// with noSelf, move every letter of the text; best first. The words are
+// shared out among threads by number, so that the result is the same on
+// any count of them.
 void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
-    const Key* known, int noSelf, size_t keep, std::vector<ClimbedKey>* best);
+    const Key* known, int noSelf, size_t keep, unsigned threads, std::vector<ClimbedKey>* best);

@@ -167,7 +167,7 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
     unsigned threads = std::max(1u, std::min(options->threads, static_cast<unsigned>(ROUND)));
     std::string leader;
     int leaderSince = 0; // the round the best text became the best
-    for (int round = 0; round * ROUND < CLIMB_MOST; ++round) {
+    for (int round = 0; round * ROUND < options->most; ++round) {
         if (std::chrono::steady_clock::now() >= deadline) {
             *timedOut = 1;
             break;

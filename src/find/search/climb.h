@@ -15,13 +15,19 @@
 // rounds shared out among threads by number, so that the same text gives
 // the same keys on one core or on many. The search ends when the best text
 // has come out of CLIMB_AGREE restarts, or has stayed the best for
-// CLIMB_STALE restarts, after the time bound, or after CLIMB_MOST restarts.
+// CLIMB_STALE restarts, after the time bound, or after most restarts.
+
+constexpr unsigned long long CLIMB_SEED = 0x6f7276616e65ull;
+constexpr int CLIMB_AGREE = 8;
+constexpr int CLIMB_STALE = 4096;
+constexpr int CLIMB_MOST = 20000;
 
 struct ClimbOptions {
     double seconds; // time bound
     Key known; // letters that every key keeps
     int noSelf; // no plain letter equals its cipher letter
     unsigned threads; // at least 1
+    int most = CLIMB_MOST; // restarts at most
 };
 
 struct ClimbedKey {
@@ -31,10 +37,6 @@ struct ClimbedKey {
     int restarts; // how many restarts ended here
 };
 
-constexpr unsigned long long CLIMB_SEED = 0x6f7276616e65ull;
-constexpr int CLIMB_AGREE = 8;
-constexpr int CLIMB_STALE = 4096;
-constexpr int CLIMB_MOST = 20000;
 
 // The best distinct texts found for the cipher letters (0 to 25), best
 // first (ties in byte order of their letters), at most keep of them; sets
