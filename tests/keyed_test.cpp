@@ -167,6 +167,8 @@ TEST(Keyed, ReadsNoKeywordInAKeyThatHasNone)
         // DFGHJKL and XCVBNM would be a long keyword's row
         { "a key with runs in order", "QWERTYUIOPASDFGHJKLZXCVBNM", KEYED_ANY },
         { "too few letters to tell", "VWXZKEY-------------------", KEYED_ANY },
+        // a shift: THE keys a row that agrees where the text lacks T, H, E
+        { "a shift of the alphabet", "HIJKL-NOP-RSTUVW-YZABCD---", KEYED_ANY },
         // KEYBOARD's K2 read as K1 only
         { "a kind that the key is not", "VWXZKEYBOARDCFGHIJLMNPQSTU", KEYED_K1 },
     };

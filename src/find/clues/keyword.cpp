@@ -237,6 +237,11 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
     }
     const unsigned char* plain = identity();
     const auto* places = reinterpret_cast<const unsigned char*>(book->positions.data());
+    // a shift of the alphabet agrees with many a short keyword whose
+    // letters the text lacks: it names none
+    if (slideOf(pairs, n, plain, plain) >= 0) {
+        return 0;
+    }
     // one keyword: the commonest word that keys a row of the pairs
     for (size_t w = 0; w < book->words.size(); ++w) {
         const unsigned char* word = places + 26 * w;

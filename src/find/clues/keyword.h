@@ -35,7 +35,8 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count);
 // keyed alphabet of the kind (KEYED_ANY: any), each keyword a word of the
 // book, or, for K1 and K2, the letters as keyed when no word keys the row.
 // Every pair of the key must agree with the alphabet, and there must be
-// enough of them to tell: at least KEYED_LEAST_PAIRS. Where several
+// enough of them to tell: at least KEYED_LEAST_PAIRS; and a key that is a
+// shift of the alphabet names no keyword. Where several
 // alphabets agree, the one of the commonest word, K1 to K3 before K4.
 // KEYED_ANY_ONE is any but K4, whose pairs of words take longer to try.
 // Returns 0 when none does.
