@@ -1,10 +1,11 @@
 // orvane-find's solve, as the command and the page run it, on any text,
 // known letters and options: it ends within its node budget, with the
 // status of a match, no match or an error, and never crashes. Input: a
-// byte of options (--strict, --no-self, --undivided, --prove, -v), a byte
-// of the limit, then the known letters (as -k takes them), a line feed and
-// the text. Its messages go to standard error, which fuzz/run.sh closes;
-// the solutions to /dev/null.
+// byte of options (--strict, --no-self, --undivided, --prove, -v, --keyed
+// but with --undivided, whose keyed alphabets take a second, and --crib of
+// the text's first word), a byte of the limit, then the known letters (as
+// -k takes them: word clues too), a line feed and the text. Its messages go to standard error, which fuzz/run.sh
+// closes; the solutions to /dev/null.
 
 #include "fuzz_fail.h"
 #include "key.h"
@@ -43,7 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string known = feed == std::string::npos ? "" : rest.substr(0, feed);
     std::string text = feed == std::string::npos ? rest : rest.substr(feed + 1);
     RunOptions options = { ORVANE_LISTS_DIR, {}, limit, nullptr, nullptr, SECONDS, flags & 1, flags >> 1 & 1,
-        flags >> 4 & 1, nullptr, flags >> 2 & 1, flags >> 3 & 1, NODES };
+        flags >> 4 & 1, nullptr, flags >> 2 & 1, flags >> 3 & 1, NODES, KEYED_NONE, nullptr, 0 };
+    if ((flags >> 5 & 1) != 0 && !options.undivided) {
+        options.keyed = KEYED_ANY;
+    }
+    std::string crib = text.substr(0, text.find(' '));
+    const char* cribs[] = { crib.c_str() };
+    if ((flags >> 6 & 1) != 0 && crib.find('\0') == std::string::npos) {
+        options.cribs = cribs;
+        options.cribCount = 1;
+    }
     keyClear(&options.known);
     // a known letter that -k refuses never reaches the solve
     if (known.find('\0') != std::string::npos || (!known.empty() && !keyParse(&options.known, known.c_str()))) {
