@@ -161,6 +161,8 @@ def main():
                     right = bool(lines) and letters(lines[0]) == letters(text)
                     first_count += right
                     named_count += named(err, kind, first, second, slide)
+                    if options.show and seconds > 1:
+                        print(f"  {seconds:.2f} s {extra}: {cipher}", file=sys.stderr)
                     if options.show and (not right or not named(err, kind, first, second, slide)):
                         print(f"  {kind} {first} {second} {slide}: {text}\n    {lines} {err.strip()}",
                               file=sys.stderr)

@@ -13,6 +13,10 @@ constexpr int LEAST_ORDERED = 8;
 // nor letters as keyed longer than this: the rows of most keys have some
 // run of letters in order, and a long enough keyword explains any of them
 constexpr int MOST_AS_KEYED = 12;
+// Pairs of K4 keywords tried at most: a key a letter or two from a keyed
+// one (a solution nearly right) lets many plain keywords through, each
+// with thousands of cipher keywords to try.
+constexpr long K4_TRIES = 4000000;
 
 struct Pair {
     int plain; // 0 to 25
@@ -263,6 +267,7 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
     if (!allows(KEYED_K4, kind)) {
         return readOrders(pairs, n, book, kind, alphabet);
     }
+    long tries = K4_TRIES;
     // two keywords: the plain row's places turn the pairs into the cipher
     // row, slid; that must be a row that a word keys
     for (size_t w = 0; w < book->words.size(); ++w) {
@@ -294,7 +299,12 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
             if (ordered < LEAST_ORDERED || initial == 0) {
                 continue;
             }
-            for (uint32_t second : book->byInitial[initial - 'A']) {
+            const std::vector<uint32_t>& seconds = book->byInitial[initial - 'A'];
+            tries -= static_cast<long>(seconds.size());
+            if (tries < 0) {
+                return readOrders(pairs, n, book, kind, alphabet);
+            }
+            for (uint32_t second : seconds) {
                 int slide = second == w ? -1 : slideOf(pairs, n, word, places + 26 * second);
                 if (slide >= 0) {
                     keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[second].c_str(), slide);
