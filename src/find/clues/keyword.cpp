@@ -16,7 +16,7 @@ constexpr int MOST_AS_KEYED = 12;
 // Pairs of K4 keywords tried at most: a key a letter or two from a keyed
 // one (a solution nearly right) lets many plain keywords through, each
 // with thousands of cipher keywords to try.
-constexpr long K4_TRIES = 4000000;
+constexpr long K4_TRIES = 30000000;
 
 struct Pair {
     int plain; // 0 to 25
