@@ -436,8 +436,10 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
     const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
                               "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
                               "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [--prove]\n"
-                              "                   [-v] --solve [TEXT...]\n"
-                              "       orvane-find ... --solve --lines\n";
+                              "                   [--keyed[=KIND]] [--crib WORDS]... [-v] --solve [TEXT...]\n"
+                              "       orvane-find ... --solve --lines\n"
+                              "       orvane-find --encipher --keyed=KIND --keyword WORD[,WORD] [--slide N]\n"
+                              "                   [--undivided] [TEXT...]\n";
     makeEntries(dir, { { "bad", "<dir>" }, { "empty", "<dir>" }, { "bad.txt", "the 3\nthe\n" }, { "none.txt", "\n" } });
     writeFile(dir + "/bad/4.wl", "4-1221\nDEED\n4-12 34\nNOON\n");
     makeEntries(dir, { { "wrong", "<dir>" }, { "wrong/4.wl", "4-1221\nDEED\nDEAD\nNOON\n4-1231\nTHAT\n" } });
