@@ -163,16 +163,12 @@ Cost passLimit(const Search* search);
 void leaf(Search* search, const Key* key, Cost cost)
 {
     const Puzzle* puzzle = search->puzzle;
-    Solution solution = { cost, std::string(), *key, 0, std::string(puzzle->words.size(), WORD_LISTED) };
+    Solution solution = { cost, std::string(), *key, 0, std::string() };
     search->outside.assign(puzzle->words.size(), 0);
     int anyOutside = 0;
     for (size_t w = 0; w < puzzle->words.size(); ++w) {
-        int chosen = search->chosen[w];
-        search->outside[w] = chosen == OUTSIDE;
-        anyOutside = anyOutside || chosen == OUTSIDE;
-        solution.kinds[w] = chosen == OUTSIDE                                               ? WORD_OUTSIDE
-            : groupOf(search, puzzle->words[w]).fromModel[static_cast<size_t>(chosen)] != 0 ? WORD_MODEL
-                                                                                            : WORD_LISTED;
+        search->outside[w] = search->chosen[w] == OUTSIDE;
+        anyOutside = anyOutside || search->chosen[w] == OUTSIDE;
     }
     if (anyOutside) {
         solution.cost += fill(search, &solution.key, &solution.guessed);
@@ -192,6 +188,14 @@ void leaf(Search* search, const Key* key, Cost cost)
         }
         std::pop_heap(found.begin(), found.end(), before);
         found.pop_back();
+    }
+    // the kinds only of a solution kept, for the model's ranking
+    solution.kinds.resize(puzzle->words.size());
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        int chosen = search->chosen[w];
+        solution.kinds[w] = chosen == OUTSIDE                                               ? WORD_OUTSIDE
+            : groupOf(search, puzzle->words[w]).fromModel[static_cast<size_t>(chosen)] != 0 ? WORD_MODEL
+                                                                                            : WORD_LISTED;
     }
     found.push_back(std::move(solution));
     std::push_heap(found.begin(), found.end(), before);
