@@ -1,13 +1,14 @@
 #include "run.h"
 
 #include "arpa.h"
+#include "clued.h"
 #include "context.h"
-#include "crib.h"
 #include "frequencies.h"
 #include "keyword.h"
 #include "letters.h"
 #include "lists.h"
 #include "model.h"
+#include "say.h"
 #include "text.h"
 #include "undivided.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -30,16 +30,6 @@
 #endif
 
 namespace {
-
-// A message on standard error: the program's name, where, and the rest.
-__attribute__((format(printf, 2, 3))) void say(const RunOptions* options, const char* format, ...)
-{
-    std::fprintf(stderr, "orvane-find: %s", options->where != nullptr ? options->where : "");
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
-    va_end(arguments);
-}
 
 // Whether the byte has no place in a cryptogram: a control byte other
 // than white space.
@@ -58,7 +48,7 @@ int checkText(const RunOptions* options, const std::string* pieces, int count)
         size += pieces[i].size();
     }
     if (size > MOST_TEXT) {
-        say(options, "the text is longer than %zu KiB; a cryptogram is a few lines\n", MOST_TEXT >> 10);
+        runSay(options, "the text is longer than %zu KiB; a cryptogram is a few lines\n", MOST_TEXT >> 10);
         return 0;
     }
     // offsets in the text as solved: the pieces and a space between each two
@@ -67,7 +57,7 @@ int checkText(const RunOptions* options, const std::string* pieces, int count)
         for (size_t j = 0; j < pieces[i].size(); ++j) {
             auto c = static_cast<unsigned char>(pieces[i][j]);
             if (isControl(c)) {
-                say(options,
+                runSay(options,
                     "the text has a control byte (0x%02x) at byte %zu; a cryptogram is letters, "
                     "punctuation and white space\n",
                     c, offset + j);
@@ -91,7 +81,7 @@ int readText(Puzzle* puzzle, const RunOptions* options, const std::string* piece
         }
     }
     if (puzzle->text.words.empty()) {
-        say(options, "the text has no word to solve\n");
+        runSay(options, "the text has no word to solve\n");
         return 0;
     }
     return 1;
@@ -210,7 +200,7 @@ int readLetters(
         *letters += piece.c_str();
     }
     if (letters->empty()) {
-        say(options, "the text has no letter to solve\n");
+        runSay(options, "the text has no letter to solve\n");
         return 0;
     }
     return 1;
@@ -226,62 +216,10 @@ void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
     }
     size_t count = text->words.size();
     if (count >= 10 && fives + 1 >= count && text->words.back().letters.size() <= 5) {
-        say(options,
+        runSay(options,
             "every word but the last has five letters: if the letters run on in groups of five, "
             "--undivided reads them as one run\n");
     }
-}
-
-// The lists' words that may be keywords.
-std::vector<std::string> listWords(const RunOptions* options)
-{
-    std::vector<std::string> words;
-    listsEveryWord(options->dir, KEYWORD_LEAST, KEYWORD_MOST, &words);
-    return words;
-}
-
-// The keys that put every crib at a place of the text, or of the letters
-// that run together (where cipher is not null); 0 after saying why there
-// is none, *status set.
-int placeCribs(const RunOptions* options, const CipherText* text, const std::vector<unsigned char>* cipher,
-    std::vector<Key>* keys, int* status)
-{
-    std::vector<std::vector<Key>> places;
-    *status = FIND_ERROR;
-    for (int i = 0; i < options->cribCount; ++i) {
-        const char* crib = options->cribs[i];
-        std::vector<std::string> words = cribWords(crib);
-        if (words.empty()) {
-            say(options, "the crib '%s' has no letter\n", crib);
-            return 0;
-        }
-        places.emplace_back();
-        if (cipher != nullptr) {
-            cribOffsets(*cipher, words, &options->known, options->noSelf, &places.back());
-        } else {
-            cribPlaces(text, words, &options->known, options->noSelf, &places.back());
-        }
-        *status = FIND_NO_MATCH;
-        if (places.back().empty()) {
-            say(options, "the crib '%s' fits no place of the text%s\n", crib,
-                cipher != nullptr ? "" : " (a run of its words whose letters repeat alike)");
-            return 0;
-        }
-    }
-    int more = 0;
-    cribCombine(places, MOST_PLACES, keys, &more);
-    if (keys->empty()) {
-        say(options, "the cribs fit no places together\n");
-        return 0;
-    }
-    if (more) {
-        say(options, "the cribs fit more than %zu places together; the first %zu are tried\n", MOST_PLACES,
-            MOST_PLACES);
-    } else if (options->verbose && keys->size() > 1) {
-        say(options, "the crib%s fit%s %zu places; each is tried\n", places.size() > 1 ? "s" : "",
-            places.size() > 1 ? "" : "s", keys->size());
-    }
-    return 1;
 }
 
 // Solves the letters as one run, by the letter statistics of running text
@@ -299,12 +237,8 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         return status;
     }
     KeywordBook book;
-    LanguageModel keywordModel;
-    if (options->verbose || options->keyed != KEYED_NONE) {
-        if (model == nullptr && !lmLoadBuiltin(&keywordModel)) {
-            return FIND_ERROR;
-        }
-        bookBuild(&book, model != nullptr ? model : &keywordModel, listWords(options));
+    if (!keywordBook(options, model, &book)) {
+        return FIND_ERROR;
     }
     RunningText running;
     LetterModel letters;
@@ -351,78 +285,14 @@ void reportStop(const SolveResult* result, const RunOptions* options)
         std::snprintf(reason, sizeof reason, "the memory bound (100 MiB)");
     }
     if (result->printed == 0) {
-        say(options, "no solution found before %s\n", reason);
+        runSay(options, "no solution found before %s\n", reason);
     } else if (result->proven == 0) {
-        say(options, "stopped at %s: these are the best solutions found, not proven best\n", reason);
+        runSay(options, "stopped at %s: these are the best solutions found, not proven best\n", reason);
     } else if (result->proven == 1) {
-        say(options, "stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
+        runSay(options, "stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
     } else {
-        say(options, "stopped at %s: the first %ld solutions are proven best, the rest are the best found\n", reason,
+        runSay(options, "stopped at %s: the first %ld solutions are proven best, the rest are the best found\n", reason,
             result->proven);
-    }
-}
-
-// Names the kind, keywords and slide of the key, when it reads as keyed;
-// its guessed letters are no evidence.
-void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* key, uint32_t guessed)
-{
-    Key fixed;
-    keyClear(&fixed);
-    for (int c = 0; c < 26; ++c) {
-        if (key->plainOf[c] != 0 && (guessed >> c & 1u) == 0) {
-            fixed.plainOf[c] = key->plainOf[c];
-            fixed.taken |= 1u << (key->plainOf[c] - 'A');
-        }
-    }
-    KeyedAlphabet alphabet;
-    if (keyedRead(&fixed, book, options->keyed != KEYED_NONE ? options->keyed : KEYED_ANY, &alphabet)) {
-        say(options, "%s\n", keyedDescribe(&alphabet).c_str());
-    }
-}
-
-// Solves the puzzle with each key of places as its known letters, each in
-// its share of the time, and prints the best lines of them all.
-void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vector<Key>& places, SolveResult* result)
-{
-    std::vector<SolvedLine> lines;
-    SolveOptions each = *options;
-    each.lines = &lines;
-    each.seconds = options->seconds / static_cast<double>(places.size());
-    *result = {};
-    for (const Key& place : places) {
-        puzzle->known = place;
-        SolveResult one;
-        puzzleSolve(puzzle, &each, &one);
-        result->stopped = std::max(result->stopped, one.stopped);
-        result->more = result->more || one.more;
-        result->ranked += one.ranked;
-    }
-    std::stable_sort(lines.begin(), lines.end(), [](const SolvedLine& a, const SolvedLine& b) {
-        return a.cost < b.cost || (a.cost == b.cost && a.line < b.line);
-    });
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (result->printed == options->limit) {
-            result->more = 1;
-            break;
-        }
-        if (i > 0 && lines[i].line == lines[i - 1].line) {
-            continue;
-        }
-        if (result->printed == 0) {
-            result->firstKey = lines[i].key;
-            result->firstGuessed = lines[i].guessed;
-        }
-        errno = 0;
-        std::fprintf(options->out, "%s\n", lines[i].line.c_str());
-        if ((std::fflush(options->out) != 0 || std::ferror(options->out)) && result->writeError == 0) {
-            result->writeError = errno != 0 ? errno : EIO;
-        }
-        ++result->printed;
-    }
-    // each place's own order is proven at most: theirs together not
-    result->proven = 0;
-    if (result->ranked == 0 && result->stopped == 0 && result->printed > 0) {
-        result->ranked = static_cast<long>(lines.size());
     }
 }
 
@@ -440,7 +310,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     puzzle.noSelf = options->noSelf;
     for (int c = 0; c < 26 && options->noSelf; ++c) {
         if (options->known.plainOf[c] == 'A' + c) {
-            say(options, "-k gives %c for itself, which --no-self rules out\n", 'A' + c);
+            runSay(options, "-k gives %c for itself, which --no-self rules out\n", 'A' + c);
             return FIND_ERROR;
         }
     }
@@ -483,7 +353,8 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     puzzleFromText(&puzzle, &table);
     if (puzzle.words.size() > MOST_WORDS) {
-        say(options, "the text has %zu different words; at most %zu can be solved\n", puzzle.words.size(), MOST_WORDS);
+        runSay(
+            options, "the text has %zu different words; at most %zu can be solved\n", puzzle.words.size(), MOST_WORDS);
         return FIND_ERROR;
     }
     // the letter model is made on a core of its own while the lists are
@@ -511,17 +382,12 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (inContext) {
         contextStart(&context, &puzzle, wordModel, ORVANE_THREADS ? 2 : 1);
     }
-    // keywords are named under -v and weighed under --keyed, by the words
-    // of the model in use, or of the built-in one
+    // keywords are named under -v and weighed under --keyed
     KeywordBook book;
-    LanguageModel keywordModel;
-    int keywords = options->verbose || options->keyed != KEYED_NONE;
-    if (keywords) {
-        if (wordModel == nullptr && !lmLoadBuiltin(&keywordModel)) {
-            return FIND_ERROR;
-        }
-        bookBuild(&book, wordModel != nullptr ? wordModel : &keywordModel, listWords(options));
+    if (!keywordBook(options, wordModel, &book)) {
+        return FIND_ERROR;
     }
+    int keywords = !book.words.empty();
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
         inContext ? &context : nullptr, options->nodes, keywords ? &book : nullptr, options->keyed, nullptr };
     if (places.size() > 1) {
@@ -531,7 +397,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer
-        say(options, "cannot write the output: %s\n", std::strerror(result->writeError));
+        runSay(options, "cannot write the output: %s\n", std::strerror(result->writeError));
         return FIND_ERROR;
     }
     if (result->printed > 0 && options->verbose) {
@@ -540,17 +406,17 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (result->stopped != 0) {
         reportStop(result, options);
     } else if (result->ranked > 0 && options->verbose) {
-        say(options, "the language model ordered the search's best %ld solutions; the order is not proven\n",
+        runSay(options, "the language model ordered the search's best %ld solutions; the order is not proven\n",
             result->ranked);
     }
     // what the user must know goes out always, the rest under -v
     if (result->more && options->verbose) {
-        say(options, "stopped after %ld solution%s; there are more (-n sets how many)\n", result->printed,
+        runSay(options, "stopped after %ld solution%s; there are more (-n sets how many)\n", result->printed,
             result->printed == 1 ? "" : "s");
     }
     if (result->printed == 0 && result->stopped == 0) {
         // proven: not a word of the search was left untried
-        say(options, "no solution fits the text with these lists%s\n",
+        runSay(options, "no solution fits the text with these lists%s\n",
             puzzle.known.taken != 0 || options->noSelf ? options->cribCount > 0 ? " and cribs" : " and known letters"
                                                        : "");
     }

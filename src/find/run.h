@@ -15,9 +15,6 @@ constexpr size_t MOST_TEXT = size_t { 1 } << 20;
 // each word's candidates at every step: beyond some 600 words of a few
 // thousand candidates each, even its first dive meets the memory bound.
 constexpr size_t MOST_WORDS = 500;
-// Places of the cribs, each solved on its own: more would share the time
-// bound too thinly.
-constexpr size_t MOST_PLACES = 64;
 
 // Solves the text made of count pieces (as the words of a command line,
 // joined by a space), ranked by the built-in model and table, or by the
