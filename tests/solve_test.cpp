@@ -107,7 +107,7 @@ std::string solveToText(const Puzzle& puzzle, long limit, int strict, SolveResul
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    SolveOptions options = { limit, seconds, strict, out, model, letters, context, nodes, nullptr, 0, nullptr };
+    SolveOptions options = { limit, seconds, strict, out, model, letters, context, nodes, nullptr, nullptr, nullptr };
     puzzleSolve(&puzzle, &options, result);
     std::fclose(out);
     std::string text(buffer, size);

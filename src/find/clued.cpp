@@ -123,3 +123,35 @@ void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* 
         runSay(options, "%s\n", keyedDescribe(&alphabet).c_str());
     }
 }
+
+Cost weighKeyed(const void* data, Key* key, uint32_t* guessed)
+{
+    const KeyedWeighing* weighing = static_cast<const KeyedWeighing*>(data);
+    Key fixed = *key;
+    for (int c = 0; c < 26; ++c) {
+        if ((*guessed >> c & 1u) != 0 && fixed.plainOf[c] != 0) {
+            fixed.taken &= ~(1u << (fixed.plainOf[c] - 'A'));
+            fixed.plainOf[c] = 0;
+        }
+    }
+    KeyedAlphabet alphabet;
+    int kind = weighing->kind == KEYED_ANY ? KEYED_ANY_ONE : weighing->kind;
+    if (!keyedRead(&fixed, weighing->book, kind, &alphabet)) {
+        return 0;
+    }
+    if (*guessed != 0) {
+        Key full;
+        keyedKey(&alphabet, &full);
+        for (int c = 0; c < 26; ++c) {
+            if ((*guessed >> c & 1u) != 0) {
+                key->plainOf[c] = full.plainOf[c];
+            }
+        }
+        key->taken = 0;
+        for (char p : key->plainOf) {
+            key->taken |= p != 0 ? 1u << (p - 'A') : 0;
+        }
+        *guessed = 0;
+    }
+    return KEYED_BONUS;
+}

@@ -37,3 +37,15 @@ int keywordBook(const RunOptions* options, const LanguageModel* model, KeywordBo
 // Says the kind, keywords and slide of the key, when it reads as keyed;
 // its guessed letters are no evidence.
 void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* key, uint32_t guessed);
+
+// What --keyed asks of the solutions the model orders (SolveOptions'
+// weighKey, with a KeyedWeighing as its data): a key whose fixed letters
+// (guessed ones left out) read as a keyed alphabet of the kind is worth
+// KEYED_BONUS, and the alphabet spells its guessed letters. K4 is tried
+// only when asked for: its pairs of keywords are too slow for every one.
+struct KeyedWeighing {
+    const KeywordBook* book;
+    int kind;
+};
+
+Cost weighKeyed(const void* weighing, Key* key, uint32_t* guessed);

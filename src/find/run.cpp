@@ -387,9 +387,10 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (!keywordBook(options, wordModel, &book)) {
         return FIND_ERROR;
     }
-    int keywords = !book.words.empty();
+    KeyedWeighing weighing = { &book, options->keyed };
+    int weighs = !book.words.empty() && options->keyed != KEYED_NONE;
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
-        inContext ? &context : nullptr, options->nodes, keywords ? &book : nullptr, options->keyed, nullptr };
+        inContext ? &context : nullptr, options->nodes, weighs ? weighKeyed : nullptr, &weighing, nullptr };
     if (places.size() > 1) {
         solveAtPlaces(&puzzle, &solveOptions, places, result);
     } else {

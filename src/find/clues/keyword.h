@@ -43,6 +43,10 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count);
 int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* alphabet);
 
 constexpr int KEYED_LEAST_PAIRS = 8;
+
+// How much likelier a key that reads as keyed is than one that does not,
+// in thousandths of a nat: a key of chance so read is all but unknown.
+constexpr Cost KEYED_BONUS = 20 * COST_SCALE;
 constexpr int KEYED_ANY_ONE = KEYED_ANY + 1;
 
 // The line that names the alphabet, as "K2 alphabet, keyword KEYBOARD, slid 22".

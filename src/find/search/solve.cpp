@@ -1,6 +1,5 @@
 #include "solve.h"
 
-#include "keyword.h"
 #include "pass.h"
 #include "rank.h"
 
@@ -145,40 +144,19 @@ void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveRes
     result->stopped = search.stopped;
 }
 
-// Puts a solution whose key, the letters its words fix, reads as a keyed
-// alphabet KEYED_BONUS ahead, its guessed letters as the alphabet has them.
-void readKeyed(const Puzzle* puzzle, const SolveOptions* options, const std::string& kinds, Solution* solution)
+// Weighs the solution's key as options->weighKey does: its cost less what
+// the key is worth, and its line and cost anew when its guessed letters
+// were spelled anew.
+void weighKey(const Puzzle* puzzle, const SolveOptions* options, const std::string& kinds, Solution* solution)
 {
-    Key fixed = solution->key;
-    for (int c = 0; c < 26; ++c) {
-        if ((solution->guessed >> c & 1u) != 0 && fixed.plainOf[c] != 0) {
-            fixed.taken &= ~(1u << (fixed.plainOf[c] - 'A'));
-            fixed.plainOf[c] = 0;
-        }
-    }
-    KeyedAlphabet alphabet;
-    // K4 only when asked for: its pairs of words are too slow for every solution
-    if (!keyedRead(
-            &fixed, options->keywords, options->keyed == KEYED_ANY ? KEYED_ANY_ONE : options->keyed, &alphabet)) {
-        return;
-    }
-    if (solution->guessed != 0) {
-        Key full;
-        keyedKey(&alphabet, &full);
-        for (int c = 0; c < 26; ++c) {
-            if ((solution->guessed >> c & 1u) != 0) {
-                solution->key.plainOf[c] = full.plainOf[c];
-            }
-        }
-        solution->key.taken = 0;
-        for (char p : solution->key.plainOf) {
-            solution->key.taken |= p != 0 ? 1u << (p - 'A') : 0;
-        }
-        solution->guessed = 0;
-        textShow(&puzzle->text, &solution->key, &solution->line);
+    uint32_t guessed = solution->guessed;
+    Cost worth = options->weighKey(options->weighData, &solution->key, &guessed);
+    if (guessed != solution->guessed) {
+        solution->guessed = guessed;
+        textShow(&puzzle->text, &solution->key, &solution->line, guessed);
         solution->cost = rankText(options->model, options->letters, &puzzle->text, &solution->key, kinds.data());
     }
-    solution->cost -= KEYED_BONUS;
+    solution->cost -= worth;
 }
 
 // Orders the collected solutions by the model and prints the first limit.
@@ -194,8 +172,8 @@ void printRanked(Search* search, long limit, SolveResult* result)
             kinds += solution.kinds[static_cast<size_t>(w)];
         }
         solution.cost = rankText(options->model, options->letters, &puzzle->text, &solution.key, kinds.data());
-        if (options->keywords != nullptr && options->keyed != KEYED_NONE) {
-            readKeyed(puzzle, options, kinds, &solution);
+        if (options->weighKey != nullptr) {
+            weighKey(puzzle, options, kinds, &solution);
         }
     }
     std::sort(ranked.begin(), ranked.end(), before);

@@ -9,7 +9,6 @@
 #include <vector>
 
 struct Context;
-struct KeywordBook;
 struct LetterModel;
 
 // A line as puzzleSolve prints it, when it hands them to the caller instead.
@@ -38,18 +37,15 @@ struct SolveOptions {
     // the search stops as at its time bound after this many nodes, so that
     // a run is bounded the same on any machine (tests, fuzzing); 0: no bound
     long nodes;
-    // when not null, with keyed, the model's order puts first a solution
-    // whose key reads as a keyed alphabet of that kind (keyword.h) from a
-    // keyword of the book, and the alphabet spells its guessed letters
-    const KeywordBook* keywords;
-    int keyed;
+    // when not null, weighs the key of each solution that the model orders
+    // (with weighData): returns how much likelier the key makes it, and
+    // may spell the guessed letters anew (in *key, clearing their bits in
+    // *guessed), as a keyed alphabet does (clued.h)
+    Cost (*weighKey)(const void* weighData, Key* key, uint32_t* guessed);
+    const void* weighData;
     // when not null, the lines go here, in order, rather than to out
     std::vector<SolvedLine>* lines;
 };
-
-// How much likelier the model's order makes a key that reads as keyed, in
-// thousandths of a nat: a key of chance so read is all but unknown.
-constexpr Cost KEYED_BONUS = 20 * COST_SCALE;
 
 // How many of the search's best the model orders, and how many nodes (about
 // half a second here) the search may visit to collect more than were asked
