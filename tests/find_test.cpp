@@ -222,9 +222,16 @@ TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
     // the same input, the same output; -v adds the key as cipher clubs write it
     RunResult again = runFind(dir, { "-t", "100", "-v", "-n", "1", "--undivided", "--solve", cipher });
     EXPECT_EQ(again.out, words);
-    EXPECT_EQ(again.err,
+    EXPECT_EQ(again.err.substr(0, again.err.find("orvane-find: the first text is ")),
         "orvane-find: plain  abcdefghijklmnopqrstuvwxyz\n"
         "orvane-find: cipher HIJKL-NOP-RSTUVW-YZABCD---\n");
+    // and how far ahead of the next reading the first is
+    EXPECT_NE(again.err.find(" nats likelier than the next found\n"), std::string::npos) << again.err;
+    // a text too short to read one way only says so instead
+    RunResult shortText = runFind(dir, { "-t", "100", "-v", "-n", "1", "--undivided", "--solve", "UXGNP ZMUXQ PBCGX" });
+    EXPECT_NE(shortText.err.find("orvane-find: a text of 15 letters may read several ways: weigh the lines yourself\n"),
+        std::string::npos)
+        << shortText.err;
     // without --undivided, groups of five are worth a note
     RunResult divided = runFind(dir, { "-t", "1", "-n", "1", "--solve", cipher });
     EXPECT_NE(divided.err.find(

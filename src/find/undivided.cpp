@@ -22,6 +22,11 @@ constexpr Cost NO_SPLIT_COST = Cost { 1 } << 40;
 // letter statistics, and the rounds at most.
 constexpr size_t REFINE_SWAPS = 32;
 constexpr int REFINE_ROUNDS = 4;
+// Under -v, how far ahead of the next (in nats: e^3, twenty to one) the
+// first text must be not to be called close, and the length below which a
+// text is too short to say.
+constexpr double CLOSE_NATS = 3;
+constexpr size_t SHORT_TEXT = 25;
 // Restarts of the climb beside the keyed alphabets of --keyed.
 constexpr int KEYED_CLIMB = 512;
 // How many of the best texts are refined.
@@ -153,6 +158,31 @@ void sortKeys(std::vector<ClimbedKey>* keys, size_t keep)
     *keys = kept;
 }
 
+// How far the first text is ahead of the next, for a user to know whether
+// to trust it: a short text may read several ways that letter statistics
+// and words alike find plausible.
+void sayHowSure(const RunOptions* options, const std::vector<Reading>& readings, size_t letters)
+{
+    const char* where = options->where != nullptr ? options->where : "";
+    if (letters < SHORT_TEXT) {
+        std::fprintf(stderr, "orvane-find: %sa text of %zu letters may read several ways: weigh the lines yourself\n",
+            where, letters);
+        return;
+    }
+    size_t next = 1;
+    while (next < readings.size() && readings[next].line == readings[0].line) {
+        ++next;
+    }
+    // a text the words did not weigh costs NO_SPLIT_COST more: no measure
+    if (next == readings.size() || readings[next].cost >= NO_SPLIT_COST || readings[0].cost >= NO_SPLIT_COST) {
+        return;
+    }
+    double ahead = static_cast<double>(readings[next].cost - readings[0].cost) / COST_SCALE;
+    // far ahead is no proof: a letter that occurs once may still be wrong
+    std::fprintf(stderr, "orvane-find: %sthe first text is %.1f nats likelier than the next found%s\n", where, ahead,
+        ahead < CLOSE_NATS ? ": close, weigh the next lines too" : "");
+}
+
 } // namespace
 
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
@@ -250,6 +280,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
             std::fprintf(stderr, "orvane-find: %s%s\n", options->where != nullptr ? options->where : "",
                 keyedDescribe(&alphabet).c_str());
         }
+        sayHowSure(options, readings, cipherLetters.size());
     }
     if (timedOut) {
         std::fprintf(stderr, "orvane-find: %sstopped at the time limit (-t %g): these are the best keys found\n",
