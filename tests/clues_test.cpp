@@ -171,6 +171,8 @@ TEST_F(FindClues, ACribOrAWordClueSolvesAShortText)
         { "two cribs that fit no places together", with({ "--crib", "cows", "--crib", "mows" }), "",
             "orvane-find: the cribs fit no places together\n", 1 },
         { "a crib of no letters", with({ "--crib", "--" }), "", "orvane-find: the crib '--' has no letter\n", 2 },
+        { "a crib of no letters after one that fits", with({ "--crib", "cows", "--crib", "42" }), "",
+            "orvane-find: the crib '42' has no letter\n", 2 },
     };
     checkCases(dir, cases);
 }

@@ -18,6 +18,7 @@ int placeCribs(const RunOptions* options, const CipherText* text, const std::vec
         std::vector<std::string> words = cribWords(crib);
         if (words.empty()) {
             runSay(options, "the crib '%s' has no letter\n", crib);
+            *status = FIND_ERROR;
             return 0;
         }
         places.emplace_back();
@@ -40,8 +41,8 @@ int placeCribs(const RunOptions* options, const CipherText* text, const std::vec
         return 0;
     }
     if (more) {
-        runSay(options, "the cribs fit more than %zu places together; the first %zu are tried\n", MOST_PLACES,
-            MOST_PLACES);
+        runSay(options, "the crib%s fit%s more than %zu places; the first %zu are tried\n",
+            places.size() > 1 ? "s" : "", places.size() > 1 ? " together" : "s", MOST_PLACES, MOST_PLACES);
     } else if (options->verbose && keys->size() > 1) {
         runSay(options, "the crib%s fit%s %zu places; each is tried\n", places.size() > 1 ? "s" : "",
             places.size() > 1 ? "" : "s", keys->size());
