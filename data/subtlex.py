@@ -46,9 +46,6 @@ CLITICS = {
 }
 # 've, not in the counts: as often as 'll
 ESTIMATED = {"VE": "LL"}
-# words left out of the table, which then take its floor as any word it
-# lacks; each rare in the counts, so that the ranking barely moves
-LEFT_OUT = {"SPECIFICATION"}
 
 
 def load(path):
@@ -91,8 +88,6 @@ def main():
         counts[word] += round(count)
     out = sys.stdout
     for word in sorted(counts):
-        if word in LEFT_OUT:
-            continue
         out.write(f"{word} {counts[word]}\n")
 
 
