@@ -2,10 +2,9 @@
 // --solve, run as the command runs it, with the lists of american-english in
 // /lists and the built-in English data handed over by the page.
 
+#include "clued.h"
 #include "english.h"
 #include "key.h"
-#include "keyword.h"
-#include "lists.h"
 #include "run.h"
 #include "text.h"
 
@@ -128,32 +127,18 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     if (lastResult.printed == 0) {
         return lines.c_str();
     }
-    const Key& key = lastResult.firstKey;
-    char cipherOf[27] = {};
-    for (int p = 0; p < 26; ++p) {
-        cipherOf[p] = '-';
-    }
-    Key fixed;
-    keyClear(&fixed);
-    for (int c = 0; c < 26; ++c) {
-        if (key.plainOf[c] != 0) {
-            cipherOf[key.plainOf[c] - 'A'] = static_cast<char>('A' + c);
-            if ((lastResult.firstGuessed >> c & 1u) == 0) {
-                fixed.plainOf[c] = key.plainOf[c];
-                fixed.taken |= 1u << (key.plainOf[c] - 'A');
-            }
-        }
-    }
+    char cipherOf[27];
+    keyCipherRow(&lastResult.firstKey, cipherOf);
     lines = std::string("plain  abcdefghijklmnopqrstuvwxyz\ncipher ") + cipherOf;
-    LanguageModel language;
-    if (book.words.empty() && lmLoadBuiltin(&language)) {
-        std::vector<std::string> words;
-        listsEveryWord("/lists", KEYWORD_LEAST, KEYWORD_MOST, &words);
-        bookBuild(&book, &language, words);
+    if (book.words.empty()) {
+        RunOptions options = {};
+        options.dir = "/lists";
+        options.verbose = 1;
+        keywordBook(&options, nullptr, &book);
     }
-    KeyedAlphabet alphabet;
-    if (keyedRead(&fixed, &book, KEYED_ANY, &alphabet)) {
-        lines += "\n" + keyedDescribe(&alphabet);
+    std::string keyed = keyedLine(&book, KEYED_ANY, &lastResult.firstKey, lastResult.firstGuessed);
+    if (!keyed.empty()) {
+        lines += "\n" + keyed;
     }
     return lines.c_str();
 }

@@ -5,7 +5,6 @@
 #include "say.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 int placeCribs(const RunOptions* options, const CipherText* text, const std::vector<unsigned char>* cipher,
@@ -80,11 +79,7 @@ void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vecto
             result->firstKey = lines[i].key;
             result->firstGuessed = lines[i].guessed;
         }
-        errno = 0;
-        std::fprintf(options->out, "%s\n", lines[i].line.c_str());
-        if ((std::fflush(options->out) != 0 || std::ferror(options->out)) && result->writeError == 0) {
-            result->writeError = errno != 0 ? errno : EIO;
-        }
+        solveWriteLine(options->out, lines[i].line, result);
         ++result->printed;
     }
     // each place's own order is proven at most: theirs together not
@@ -109,49 +104,40 @@ int keywordBook(const RunOptions* options, const LanguageModel* model, KeywordBo
     return 1;
 }
 
+std::string keyedLine(const KeywordBook* book, int kind, const Key* key, uint32_t guessed)
+{
+    Key fixed = keyWithout(key, guessed);
+    KeyedAlphabet alphabet;
+    return keyedRead(&fixed, book, kind, &alphabet) ? keyedDescribe(&alphabet) : std::string();
+}
+
 void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* key, uint32_t guessed)
 {
-    Key fixed;
-    keyClear(&fixed);
-    for (int c = 0; c < 26; ++c) {
-        if (key->plainOf[c] != 0 && (guessed >> c & 1u) == 0) {
-            fixed.plainOf[c] = key->plainOf[c];
-            fixed.taken |= 1u << (key->plainOf[c] - 'A');
-        }
-    }
-    KeyedAlphabet alphabet;
-    if (keyedRead(&fixed, book, options->keyed != KEYED_NONE ? options->keyed : KEYED_ANY, &alphabet)) {
-        runSay(options, "%s\n", keyedDescribe(&alphabet).c_str());
+    std::string line = keyedLine(book, options->keyed != KEYED_NONE ? options->keyed : KEYED_ANY, key, guessed);
+    if (!line.empty()) {
+        runSay(options, "%s\n", line.c_str());
     }
 }
 
 Cost weighKeyed(const void* data, Key* key, uint32_t* guessed)
 {
     const KeyedWeighing* weighing = static_cast<const KeyedWeighing*>(data);
-    Key fixed = *key;
-    for (int c = 0; c < 26; ++c) {
-        if ((*guessed >> c & 1u) != 0 && fixed.plainOf[c] != 0) {
-            fixed.taken &= ~(1u << (fixed.plainOf[c] - 'A'));
-            fixed.plainOf[c] = 0;
-        }
-    }
+    Key fixed = keyWithout(key, *guessed);
     KeyedAlphabet alphabet;
     int kind = weighing->kind == KEYED_ANY ? KEYED_ANY_ONE : weighing->kind;
     if (!keyedRead(&fixed, weighing->book, kind, &alphabet)) {
         return 0;
     }
     if (*guessed != 0) {
+        // the alphabet agrees with the fixed letters: it spells the rest
         Key full;
         keyedKey(&alphabet, &full);
         for (int c = 0; c < 26; ++c) {
             if ((*guessed >> c & 1u) != 0) {
-                key->plainOf[c] = full.plainOf[c];
+                keyAdd(&fixed, static_cast<char>('A' + c), full.plainOf[c]);
             }
         }
-        key->taken = 0;
-        for (char p : key->plainOf) {
-            key->taken |= p != 0 ? 1u << (p - 'A') : 0;
-        }
+        *key = fixed;
         *guessed = 0;
     }
     return KEYED_BONUS;

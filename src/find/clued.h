@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // What a solve makes of a puzzle's clues (clues/): its cribs placed, each
@@ -34,8 +35,12 @@ void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vecto
 // after saying what is wrong; an empty book when none is needed.
 int keywordBook(const RunOptions* options, const LanguageModel* model, KeywordBook* book);
 
-// Says the kind, keywords and slide of the key, when it reads as keyed;
-// its guessed letters are no evidence.
+// The kind, keywords and slide of the key, as keyedDescribe gives them,
+// when it reads as keyed (kind KEYED_ANY: any); "" when not. Its guessed
+// letters are no evidence.
+std::string keyedLine(const KeywordBook* book, int kind, const Key* key, uint32_t guessed);
+
+// Says keyedLine of the key, of the kind --keyed gives, when it has one.
 void nameKeyword(const RunOptions* options, const KeywordBook* book, const Key* key, uint32_t guessed);
 
 // What --keyed asks of the solutions the model orders (SolveOptions'

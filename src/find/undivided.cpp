@@ -131,31 +131,9 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
 // letter of each, '-' for a letter the text lacks.
 void printKey(const Key* key)
 {
-    char cipherOf[27] = {};
-    for (int p = 0; p < 26; ++p) {
-        cipherOf[p] = '-';
-    }
-    for (int c = 0; c < 26; ++c) {
-        if (key->plainOf[c] != 0) {
-            cipherOf[key->plainOf[c] - 'A'] = static_cast<char>('A' + c);
-        }
-    }
+    char cipherOf[27];
+    keyCipherRow(key, cipherOf);
     std::fprintf(stderr, "orvane-find: plain  abcdefghijklmnopqrstuvwxyz\norvane-find: cipher %s\n", cipherOf);
-}
-
-// Keeps the best keep of keys, best first, one per text.
-void sortKeys(std::vector<ClimbedKey>* keys, size_t keep)
-{
-    std::stable_sort(keys->begin(), keys->end(), [](const ClimbedKey& a, const ClimbedKey& b) {
-        return a.score > b.score || (a.score == b.score && a.plain < b.plain);
-    });
-    std::vector<ClimbedKey> kept;
-    for (const ClimbedKey& key : *keys) {
-        if (kept.size() < keep && (kept.empty() || kept.back().plain != key.plain)) {
-            kept.push_back(key);
-        }
-    }
-    *keys = kept;
 }
 
 // How far the first text is ahead of the next, for a user to know whether
@@ -207,7 +185,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
                 climb.threads, &more);
             keys.insert(keys.end(), more.begin(), more.end());
         }
-        sortKeys(&keys, keep);
+        climbKeepBest(&keys, keep);
         keyed = keys.size();
         // the climb is only for a keyword that no word gives
         climb.most = KEYED_CLIMB;
@@ -223,7 +201,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     // the keyed first, best first, then the climbed, best first
     std::vector<ClimbedKey> climbed(keys.begin() + static_cast<long>(keyed), keys.end());
     keys.resize(keyed);
-    sortKeys(&climbed, keep);
+    climbKeepBest(&climbed, keep);
     keys.insert(keys.end(), climbed.begin(), climbed.end());
     std::vector<Reading> readings;
     SplitMemo memo;

@@ -7,22 +7,9 @@ namespace {
 int addPairs(Key* key, const char* cipher, const char* plain, size_t n, int noSelf)
 {
     for (size_t i = 0; i < n; ++i) {
-        int c = cipher[i] - 'A';
-        char p = plain[i];
-        if (noSelf && c == p - 'A') {
+        if ((noSelf && cipher[i] == plain[i]) || !keyAdd(key, cipher[i], plain[i])) {
             return 0;
         }
-        if (key->plainOf[c] != 0) {
-            if (key->plainOf[c] != p) {
-                return 0;
-            }
-            continue;
-        }
-        if ((key->taken >> (p - 'A') & 1u) != 0) {
-            return 0;
-        }
-        key->plainOf[c] = p;
-        key->taken |= 1u << (p - 'A');
     }
     return 1;
 }

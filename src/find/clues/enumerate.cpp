@@ -37,11 +37,6 @@ float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned cha
     return score;
 }
 
-bool worse(const ClimbedKey& a, const ClimbedKey& b)
-{
-    return a.score > b.score || (a.score == b.score && a.plain < b.plain);
-}
-
 // The score a key must beat to be kept.
 float floorOf(const Best* best)
 {
@@ -74,14 +69,14 @@ void offer(Best* best, const unsigned char* plainOf, const unsigned char* plain,
     key.score = score;
     key.restarts = 0;
     if (kept.size() == best->keep) {
-        if (!worse(key, kept.front())) {
+        if (!climbBetter(key, kept.front())) {
             return;
         }
-        std::pop_heap(kept.begin(), kept.end(), worse);
+        std::pop_heap(kept.begin(), kept.end(), climbBetter);
         kept.pop_back();
     }
     kept.push_back(key);
-    std::push_heap(kept.begin(), kept.end(), worse);
+    std::push_heap(kept.begin(), kept.end(), climbBetter);
 }
 
 int agrees(const unsigned char* plainOf, const Key* known, int noSelf, uint32_t present)
@@ -216,12 +211,5 @@ void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t 
     for (Share& share : shares) {
         best->insert(best->end(), share.kept.begin(), share.kept.end());
     }
-    std::sort(best->begin(), best->end(), worse);
-    std::vector<ClimbedKey> kept;
-    for (const ClimbedKey& key : *best) {
-        if (kept.size() < keep && (kept.empty() || kept.back().plain != key.plain)) {
-            kept.push_back(key);
-        }
-    }
-    *best = kept;
+    climbKeepBest(best, keep);
 }

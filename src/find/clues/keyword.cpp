@@ -54,6 +54,26 @@ int slideOf(const Pair* pairs, int n, const unsigned char* plainAt, const unsign
     return slide;
 }
 
+// The row known in part (0 where not), turned by r, as a keyword and an
+// end whose known letters run in order, as long an end as can be: the
+// keyword's length, and the known letters of the end in *ordered.
+int keywordBefore(const char partial[26], int r, int* ordered)
+{
+    int length = 26;
+    char last = 'Z' + 1;
+    *ordered = 0;
+    while (length > 0) {
+        char c = partial[(length - 1 + r) % 26];
+        if (c != 0 && c > last) {
+            break;
+        }
+        *ordered += c != 0;
+        last = c != 0 ? c : last;
+        --length;
+    }
+    return length;
+}
+
 // A row known in part (0 where not) read as a keyed row turned round:
 // the rotation r at which row[(j + r) % 26] is the keyed row's letter j,
 // and the keyed row, the least keyword that agrees with it, its letters all
@@ -66,17 +86,8 @@ int completeRow(const char partial[26], char row[27], int* rotation)
         for (int j = 0; j < 26; ++j) {
             turned[j] = partial[(j + r) % 26];
         }
-        // the longest end whose known letters run in order
-        int length = 26;
         int ordered = 0;
-        char last = 'Z' + 1;
-        while (length > 0 && (turned[length - 1] == 0 || turned[length - 1] < last)) {
-            if (turned[length - 1] != 0) {
-                last = turned[length - 1];
-                ++ordered;
-            }
-            --length;
-        }
+        int length = keywordBefore(partial, r, &ordered);
         if (length < 2 || ordered < LEAST_ORDERED || (best >= 0 && length >= best)) {
             continue;
         }
@@ -283,18 +294,8 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
         // known letters after its keyword run in order starts with a known
         // letter, the keyword's first
         for (int r = 0; r < 26; ++r) {
-            int length = 26;
             int ordered = 0;
-            char last = 'Z' + 1;
-            while (length > 0) {
-                char c = partial[(length - 1 + r) % 26];
-                if (c != 0 && c > last) {
-                    break;
-                }
-                ordered += c != 0;
-                last = c != 0 ? c : last;
-                --length;
-            }
+            keywordBefore(partial, r, &ordered);
             char initial = partial[r];
             if (ordered < LEAST_ORDERED || initial == 0) {
                 continue;

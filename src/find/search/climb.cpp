@@ -125,11 +125,6 @@ void* runShare(void* argument)
     return nullptr;
 }
 
-bool better(const ClimbedKey& a, const ClimbedKey& b)
-{
-    return a.score > b.score || (a.score == b.score && a.plain < b.plain);
-}
-
 // Adds a restart's key to the best, one entry per text.
 void merge(std::vector<ClimbedKey>* best, const ClimbedKey& found)
 {
@@ -143,6 +138,23 @@ void merge(std::vector<ClimbedKey>* best, const ClimbedKey& found)
 }
 
 } // namespace
+
+bool climbBetter(const ClimbedKey& a, const ClimbedKey& b)
+{
+    return a.score > b.score || (a.score == b.score && a.plain < b.plain);
+}
+
+void climbKeepBest(std::vector<ClimbedKey>* keys, size_t keep)
+{
+    std::stable_sort(keys->begin(), keys->end(), climbBetter);
+    std::vector<ClimbedKey> kept;
+    for (const ClimbedKey& key : *keys) {
+        if (kept.size() < keep && (kept.empty() || kept.back().plain != key.plain)) {
+            kept.push_back(key);
+        }
+    }
+    *keys = kept;
+}
 
 void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n, const ClimbOptions* options,
     size_t keep, std::vector<ClimbedKey>* best, int* timedOut)
@@ -196,7 +208,7 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
         for (int i = 0; i < ROUND; ++i) {
             merge(best, roundResults[static_cast<size_t>(i)]);
         }
-        std::sort(best->begin(), best->end(), better);
+        std::sort(best->begin(), best->end(), climbBetter);
         if (best->front().plain != leader) {
             leader = best->front().plain;
             leaderSince = round;

@@ -37,6 +37,11 @@ struct ClimbedKey {
     int restarts; // how many restarts ended here
 };
 
+// Whether a is the better of two texts: the likelier, ties in byte order.
+bool climbBetter(const ClimbedKey& a, const ClimbedKey& b);
+
+// Orders keys best first and keeps the best keep of them, one per text.
+void climbKeepBest(std::vector<ClimbedKey>* keys, size_t keep);
 
 // The best distinct texts found for the cipher letters (0 to 25), best
 // first (ties in byte order of their letters), at most keep of them; sets

@@ -48,9 +48,7 @@ int keyPair(Key* key, int c, int p, const char* clue, int size)
         std::fprintf(stderr, "orvane-find: plain letter %c is given for both %c and %c%s\n", p, 'A' + other, c, in);
         return 0;
     }
-    key->plainOf[c - 'A'] = static_cast<char>(p);
-    key->taken |= 1u << (p - 'A');
-    return 1;
+    return keyAdd(key, static_cast<char>(c), static_cast<char>(p));
 }
 
 } // namespace
@@ -122,5 +120,44 @@ void keyAssign(Key* key, const char* cipher, const char* plain, int n)
     for (int i = 0; i < n; ++i) {
         key->plainOf[cipher[i] - 'A'] = plain[i];
         key->taken |= 1u << (plain[i] - 'A');
+    }
+}
+
+int keyAdd(Key* key, char c, char p)
+{
+    char known = key->plainOf[c - 'A'];
+    if (known != 0) {
+        return known == p;
+    }
+    if ((key->taken >> (p - 'A') & 1u) != 0) {
+        return 0;
+    }
+    key->plainOf[c - 'A'] = p;
+    key->taken |= 1u << (p - 'A');
+    return 1;
+}
+
+Key keyWithout(const Key* key, uint32_t letters)
+{
+    Key kept = *key;
+    for (int c = 0; c < 26; ++c) {
+        if ((letters >> c & 1u) != 0 && kept.plainOf[c] != 0) {
+            kept.taken &= ~(1u << (kept.plainOf[c] - 'A'));
+            kept.plainOf[c] = 0;
+        }
+    }
+    return kept;
+}
+
+void keyCipherRow(const Key* key, char row[27])
+{
+    for (int p = 0; p < 26; ++p) {
+        row[p] = '-';
+    }
+    row[26] = '\0';
+    for (int c = 0; c < 26; ++c) {
+        if (key->plainOf[c] != 0) {
+            row[key->plainOf[c] - 'A'] = static_cast<char>('A' + c);
+        }
     }
 }

@@ -30,3 +30,14 @@ int keyFits(const Key* key, const char* cipher, const char* plain, int n);
 
 // Adds the pairs that map cipher to plain; they must fit.
 void keyAssign(Key* key, const char* cipher, const char* plain, int n);
+
+// Adds the pair of cipher letter c and plain letter p (upper case), unless
+// it contradicts the key: returns 0 then, the key unchanged.
+int keyAdd(Key* key, char c, char p);
+
+// The key without the cipher letters whose bits are set in letters.
+Key keyWithout(const Key* key, uint32_t letters);
+
+// The key as cipher clubs print it under the plain alphabet: the cipher
+// letter of each plain letter, '-' where the key has none, and a NUL.
+void keyCipherRow(const Key* key, char row[27]);

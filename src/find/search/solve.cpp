@@ -42,14 +42,7 @@ void writeLine(const Search* search, const Solution& solution, SolveResult* resu
         search->options->lines->push_back({ solution.cost, line, solution.key, solution.guessed });
         return;
     }
-    errno = 0;
-    FILE* out = search->options->out;
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
-    // a reader such as head sees each solution as it is known
-    if ((std::fflush(out) != 0 || std::ferror(out)) && result->writeError == 0) {
-        result->writeError = errno != 0 ? errno : EIO;
-    }
+    solveWriteLine(search->options->out, line, result);
 }
 
 // Whether the model orders the search's first solutions once it ends.
@@ -194,6 +187,17 @@ void printRanked(Search* search, long limit, SolveResult* result)
 }
 
 } // namespace
+
+void solveWriteLine(FILE* out, const std::string& line, SolveResult* result)
+{
+    errno = 0;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    // a reader such as head sees each solution as it is known
+    if ((std::fflush(out) != 0 || std::ferror(out)) && result->writeError == 0) {
+        result->writeError = errno != 0 ? errno : EIO;
+    }
+}
 
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
 {

@@ -87,5 +87,10 @@ struct SolveResult {
 // proven when the search found every solution.
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result);
 
+// Writes a solution line and flushes it, so that a reader such as head
+// sees each as it is known; the errno of the first that fails goes in
+// result->writeError.
+void solveWriteLine(FILE* out, const std::string& line, SolveResult* result);
+
 // How many words a solution may leave outside the lists, unless strict.
 size_t puzzleOutsideLimit(const Puzzle* puzzle);
