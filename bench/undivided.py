@@ -51,6 +51,8 @@ def main():
     parser.add_argument("--lists", default=None)
     parser.add_argument("--groups", action="store_true", help="the letters in groups of five")
     parser.add_argument("--show", action="store_true")
+    parser.add_argument("--under", type=int, default=0, metavar="N",
+                        help="of the quotations taken, solve only those of fewer than N letters")
     options = parser.parse_args()
     rng = random.Random(options.seed)
     chosen = []
@@ -61,11 +63,13 @@ def main():
     rng.shuffle(chosen)
     chosen = chosen[:options.count]
     key_rng = random.Random(options.seed + "undivided")
-    rows = {"all": [], "under 60": [], "60 to 100": [], "over 100": []}
+    rows = {"all": [], "30 to 45": [], "45 to 60": [], "60 to 100": [], "over 100": []}
     split_right = split_total = 0
     for text in chosen:
         plain = "".join(c for c in text.upper() if c in LETTERS)
         cipher = quotes.encipher(plain, key_rng)
+        if options.under and len(plain) >= options.under:
+            continue
         if options.groups:
             cipher = " ".join(cipher[i:i + 5] for i in range(0, len(cipher), 5))
         args = [options.solver, "-n", "1", "--undivided", "--solve", cipher]
@@ -84,7 +88,8 @@ def main():
             split_right += len(truth & found)
         elif options.show:
             print(f"  WANT {text}\n  GOT  {line}", file=sys.stderr)
-        bucket = "under 60" if len(plain) < 60 else "60 to 100" if len(plain) <= 100 else "over 100"
+        bucket = ("30 to 45" if len(plain) < 45 else "45 to 60" if len(plain) < 60 else "60 to 100" if len(plain) <= 100
+                  else "over 100")
         for name in ("all", bucket):
             rows[name].append((got == plain, right, seconds))
     print(f"{len(chosen)} quotations of fortune-anarchism, {'groups of five' if options.groups else 'run together'}",

@@ -3,6 +3,7 @@
 #include "model.h"
 #include "running.h"
 #include "split.h"
+#include "wordclimb.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,65 @@ TEST_F(Undivided, ARunOfLettersComesBackAsItsWords)
         uint32_t doubtful = 0;
         splitWords(model, letters, c.run.data(), c.run.size(), &words, &doubtful);
         EXPECT_EQ(words, c.words);
+    }
+}
+
+TEST_F(Undivided, WordsCostLessThanTheirLettersShuffled)
+{
+    WordTrie trie;
+    wordTrieBuild(&trie, model);
+    std::mt19937 random(2);
+    for (const char* text : { "THEOLDMANWALKEDHOMEACROSSTHEFIELDS", "SHEKEPTHERPROMISE", "WEWILLMEETAGAINTOMORROW" }) {
+        SCOPED_TRACE(text);
+        std::vector<unsigned char> codes = codesOf(text);
+        double words = wordSplitCost(&trie, codes.data(), codes.size());
+        for (int i = 0; i < 10; ++i) {
+            std::vector<unsigned char> shuffled = codes;
+            std::shuffle(shuffled.begin(), shuffled.end(), random);
+            EXPECT_LT(words, wordSplitCost(&trie, shuffled.data(), shuffled.size()));
+        }
+    }
+    // nothing to split costs nothing
+    EXPECT_EQ(wordSplitCost(&trie, nullptr, 0), 0);
+}
+
+TEST_F(Undivided, AShortTextIsClimbedToItsWords)
+{
+    // a sentence of our own, every letter moved on by eleven: too short for
+    // the letter statistics to tell it from others
+    const std::string plain = "THEOLDMANWALKEDHOMEACROSSTHEFIELDSATNIGHT";
+    std::vector<unsigned char> cipher = codesOf(plain);
+    for (unsigned char& c : cipher) {
+        c = static_cast<unsigned char>((c + 11) % 26);
+    }
+    WordTrie trie;
+    wordTrieBuild(&trie, model);
+    ClimbOptions options = { 60, {}, 0, 2 };
+    keyClear(&options.known);
+    options.most = 1024;
+    std::vector<ClimbedKey> starts;
+    int timedOut = 0;
+    climbKeys(running, cipher.data(), cipher.size(), &options, 10, &starts, &timedOut);
+    ASSERT_FALSE(starts.empty());
+    // the letter statistics' best is another text
+    EXPECT_NE(starts.front().plain, plain);
+    std::vector<ClimbedKey> best;
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 10, &best);
+    ASSERT_FALSE(best.empty());
+    EXPECT_EQ(best.front().plain, plain);
+    // the same on one core: each start is seeded by its number
+    options.threads = 1;
+    std::vector<ClimbedKey> alone;
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 10, &alone);
+    ASSERT_EQ(alone.size(), best.size());
+    for (size_t i = 0; i < best.size(); ++i) {
+        EXPECT_EQ(alone[i].plain, best[i].plain);
+    }
+    // a known letter, even a wrong one, holds in every key
+    ASSERT_TRUE(keyParse(&options.known, "e=q"));
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 10, &best);
+    for (const ClimbedKey& key : best) {
+        EXPECT_EQ(key.key.plainOf['E' - 'A'], 'Q');
     }
 }
 

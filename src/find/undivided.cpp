@@ -5,8 +5,10 @@
 #include "solve.h"
 #include "split.h"
 #include "text.h"
+#include "wordclimb.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +33,15 @@ constexpr size_t SHORT_TEXT = 25;
 constexpr int KEYED_CLIMB = 512;
 // How many of the best texts are refined.
 constexpr size_t REFINED = 3;
+// Below this many letters, the letter climb's best WORD_CLIMB_STARTS keys
+// are climbed again by words (wordClimb): letter statistics alone seldom
+// find a short text. The letter climb then ends after
+// WORD_CLIMB_LETTER_RESTARTS restarts, where it would take up to 4,096
+// more without agreeing: on the quotations of 30 to 100 letters, 1,024
+// left as many right as 20,000 and the median 1.1 s where it was 1.5 s.
+constexpr size_t WORD_CLIMB_BELOW = 100;
+constexpr size_t WORD_CLIMB_STARTS = 10;
+constexpr int WORD_CLIMB_LETTER_RESTARTS = 1024;
 
 struct Reading {
     Cost cost;
@@ -74,7 +85,7 @@ int swapPlain(const RunOptions* options, const Key* key, char a, char b, Key* sw
 // statistics like best weighed by the split, while one makes it cheaper.
 // The letter statistics alone cannot tell MUST from MOST; a word model can.
 void refine(const RunOptions* options, const RunningText* running, const LanguageModel* model,
-    const LetterModel* letters, const std::string& cipher, Reading* reading, SplitMemo* memo)
+    const LetterModel* letters, const WordTrie* trie, const std::string& cipher, Reading* reading, SplitMemo* memo)
 {
     for (int round = 0; round < REFINE_ROUNDS; ++round) {
         uint32_t outside = 0;
@@ -88,8 +99,13 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
         std::vector<Swap> swaps;
         for (char a = 'A'; a <= 'Z'; ++a) {
             for (char b = 'A'; b <= 'Z'; ++b) {
-                // a doubtful letter, with any other once
-                if (a == b || (outside >> (a - 'A') & 1u) == 0 || ((outside >> (b - 'A') & 1u) != 0 && b < a)) {
+                // a doubtful letter, with any other once; in a short text,
+                // where a letter that occurs once makes a word no less
+                // plausible, any two
+                int either = trie != nullptr
+                    ? a < b
+                    : (outside >> (a - 'A') & 1u) != 0 && ((outside >> (b - 'A') & 1u) == 0 || a < b);
+                if (!either) {
                     continue;
                 }
                 Swap swap = { 0, {}, std::string() };
@@ -100,7 +116,8 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
                 for (unsigned char& code : codes) {
                     code = static_cast<unsigned char>(code - 'A');
                 }
-                swap.score = runningScore(running, codes.data(), codes.size());
+                swap.score = trie != nullptr ? -wordCost(running, trie, codes.data(), codes.size())
+                                             : runningScore(running, codes.data(), codes.size());
                 swaps.push_back(swap);
             }
         }
@@ -167,6 +184,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
     const KeywordBook* book, SolveResult* result)
 {
+    auto began = std::chrono::steady_clock::now();
     std::vector<unsigned char> cipher;
     for (char c : cipherLetters) {
         cipher.push_back(static_cast<unsigned char>(c - 'A'));
@@ -190,6 +208,12 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         // the climb is only for a keyword that no word gives
         climb.most = KEYED_CLIMB;
     }
+    // a short text's letter climb seldom agrees on its best: it gives the
+    // word climb its starts, and that its time
+    int wordy = model != nullptr && cipher.size() < WORD_CLIMB_BELOW && starts.size() == 1;
+    if (wordy && keyed == 0) {
+        climb.most = WORD_CLIMB_LETTER_RESTARTS;
+    }
     for (const Key& start : starts) {
         std::vector<ClimbedKey> climbed;
         int stopped = 0;
@@ -198,10 +222,27 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         timedOut = timedOut || stopped;
         keys.insert(keys.end(), climbed.begin(), climbed.end());
     }
-    // the keyed first, best first, then the climbed, best first
+    // the keyed first, best first, then those climbed by words, then the
+    // climbed, best first
     std::vector<ClimbedKey> climbed(keys.begin() + static_cast<long>(keyed), keys.end());
     keys.resize(keyed);
     climbKeepBest(&climbed, keep);
+    size_t byWords = 0;
+    WordTrie trie;
+    wordy = wordy && keyed == 0 && !climbed.empty();
+    if (wordy) {
+        wordTrieBuild(&trie, model);
+        std::vector<ClimbedKey> wordStarts(
+            climbed.begin(), climbed.begin() + static_cast<long>(std::min(climbed.size(), WORD_CLIMB_STARTS)));
+        std::vector<ClimbedKey> worded;
+        ClimbOptions wordOptions = climb;
+        wordOptions.known = starts.front();
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+        wordOptions.seconds = std::max(0.0, options->seconds - spent.count());
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &wordOptions, wordStarts, SPLIT_KEYS, &worded);
+        byWords = worded.size();
+        keys.insert(keys.end(), worded.begin(), worded.end());
+    }
     keys.insert(keys.end(), climbed.begin(), climbed.end());
     std::vector<Reading> readings;
     SplitMemo memo;
@@ -210,11 +251,12 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         const ClimbedKey& key = keys[k];
         Reading reading = { 0, std::string(), key };
         // the keyed as many as the climbed: the truth is among the best of either
-        if (model != nullptr && (k < keyed ? k < SPLIT_KEYS : weighed < SPLIT_KEYS)) {
+        int front = k < keyed + byWords;
+        if (model != nullptr && (k < keyed ? k < SPLIT_KEYS : front || weighed < SPLIT_KEYS)) {
             reading.cost
                 = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line, nullptr, &memo);
             reading.cost -= k < keyed ? KEYED_BONUS : 0;
-            weighed += k >= keyed;
+            weighed += !front;
         } else {
             // past the keys weighed by words, or without a word model: by
             // the letter statistics, after them
@@ -233,7 +275,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     // the best few refined: the truth may be a swap away from the second;
     // a keyed key is what it is
     for (size_t i = 0; model != nullptr && keyed == 0 && i < std::min(readings.size(), REFINED); ++i) {
-        refine(options, running, model, letters, cipherLetters, &readings[i], &memo);
+        refine(options, running, model, letters, wordy ? &trie : nullptr, cipherLetters, &readings[i], &memo);
     }
     std::stable_sort(readings.begin(), readings.end(), cheaper);
     long printed = 0;

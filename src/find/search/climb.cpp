@@ -9,15 +9,6 @@ namespace {
 // Restarts per round: the search looks at its results between rounds.
 constexpr int ROUND = 16;
 
-// splitmix64: a restart's numbers are a function of its seed alone.
-unsigned long long nextRandom(unsigned long long* state)
-{
-    unsigned long long z = (*state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
 struct Climb {
     const RunningText* running;
     const unsigned char* cipher;
@@ -54,7 +45,7 @@ ClimbedKey restart(const Climb* climb, int number)
         }
     }
     for (size_t i = free.size(); i > 1; --i) {
-        std::swap(free[i - 1], free[nextRandom(&state) % i]);
+        std::swap(free[i - 1], free[climbRandom(&state) % i]);
     }
     size_t next = 0;
     for (int c = 0; c < 26; ++c) {
@@ -138,6 +129,15 @@ void merge(std::vector<ClimbedKey>* best, const ClimbedKey& found)
 }
 
 } // namespace
+
+// splitmix64: a restart's numbers are a function of its seed alone.
+unsigned long long climbRandom(unsigned long long* state)
+{
+    unsigned long long z = (*state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
 
 bool climbBetter(const ClimbedKey& a, const ClimbedKey& b)
 {

@@ -37,6 +37,9 @@ struct ClimbedKey {
     int restarts; // how many restarts ended here
 };
 
+// The next number of a sequence that is a function of its seed alone.
+unsigned long long climbRandom(unsigned long long* state);
+
 // Whether a is the better of two texts: the likelier, ties in byte order.
 bool climbBetter(const ClimbedKey& a, const ClimbedKey& b);
 

@@ -1,0 +1,281 @@
+#include "wordclimb.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <pthread.h>
+
+namespace {
+
+// A letter in no word of the split, in nats: dearer than most words
+// spelled with it, so that a text made of words wins over one of pieces.
+// Measured on the quotations under 100 letters: 5 to 8 differ by noise.
+constexpr double WORD_OUTSIDE_LETTER = 6.0;
+// The letter statistics' share of a key's cost (0.1 to 0.5 differ by noise).
+constexpr double WORD_LETTERS_WEIGHT = 0.25;
+// Steps of the annealing from each start, and its first temperature in
+// nats, falling evenly to nothing. Measured on the quotations of 30 to 100
+// letters: 20,000 steps from each of 40 starts put 48 of 64 exactly right,
+// 160,000 from each of 10 starts 49 to 50 in the same time; a temperature
+// of 3 or 8 left a few fewer than 5.
+constexpr int WORD_STEPS = 160000;
+constexpr double WORD_HEAT = 5.0;
+constexpr size_t LONGEST_WORD = 20;
+
+struct WordSearch {
+    const RunningText* running;
+    const WordTrie* trie;
+    const unsigned char* cipher;
+    size_t n;
+    const ClimbOptions* options;
+    std::vector<int> present;
+    std::vector<int> movable;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+double costOf(const WordSearch* search, const int* plainOf, std::vector<unsigned char>* plain)
+{
+    for (size_t i = 0; i < search->n; ++i) {
+        (*plain)[i] = static_cast<unsigned char>(plainOf[search->cipher[i]]);
+    }
+    return wordCost(search->running, search->trie, plain->data(), search->n);
+}
+
+int selfAt(const WordSearch* search, const int* plainOf, int c)
+{
+    return search->options->noSelf && plainOf[c] == c;
+}
+
+// Swaps two plain letters while one lowers the cost; returns the cost.
+double climb(const WordSearch* search, int* plainOf, std::vector<unsigned char>* plain)
+{
+    double cost = costOf(search, plainOf, plain);
+    for (int improved = 1; improved;) {
+        improved = 0;
+        for (int c : search->present) {
+            for (int d : search->movable) {
+                if (d == c) {
+                    continue;
+                }
+                std::swap(plainOf[c], plainOf[d]);
+                if (!selfAt(search, plainOf, c) && !selfAt(search, plainOf, d)) {
+                    double tried = costOf(search, plainOf, plain);
+                    if (tried < cost - 1e-9) {
+                        cost = tried;
+                        improved = 1;
+                        continue;
+                    }
+                }
+                std::swap(plainOf[c], plainOf[d]);
+            }
+        }
+    }
+    return cost;
+}
+
+ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int number)
+{
+    unsigned long long state = CLIMB_SEED ^ (static_cast<unsigned long long>(number) * 0x9e3779b97f4a7c15ull);
+    // the known letters, the start's where they agree, and the rest of the
+    // alphabet in order
+    const Key& known = search->options->known;
+    int plainOf[26];
+    uint32_t used = 0;
+    for (int c = 0; c < 26; ++c) {
+        plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : -1;
+        used |= plainOf[c] >= 0 ? 1u << plainOf[c] : 0;
+    }
+    for (int c = 0; c < 26; ++c) {
+        int p = start.key.plainOf[c] - 'A';
+        if (plainOf[c] < 0 && start.key.plainOf[c] != 0 && (used >> p & 1u) == 0) {
+            plainOf[c] = p;
+            used |= 1u << p;
+        }
+    }
+    int free = 0;
+    for (int c = 0; c < 26; ++c) {
+        while (plainOf[c] < 0 && (used >> free & 1u) != 0) {
+            ++free;
+        }
+        if (plainOf[c] < 0) {
+            plainOf[c] = free;
+            used |= 1u << free;
+        }
+    }
+    std::vector<unsigned char> plain(search->n);
+    double cost = climb(search, plainOf, &plain);
+    int best[26];
+    std::copy(plainOf, plainOf + 26, best);
+    double bestCost = cost;
+    size_t present = search->present.size();
+    size_t movable = search->movable.size();
+    // annealing: a swap that costs more is taken with a chance that falls
+    // as the temperature does, so that the search leaves a text of pieces
+    for (int step = 0; step < WORD_STEPS && present > 0 && movable > 1; ++step) {
+        if ((step & 1023) == 0 && std::chrono::steady_clock::now() >= search->deadline) {
+            break;
+        }
+        double temperature = WORD_HEAT * (1.0 - static_cast<double>(step) / WORD_STEPS);
+        int c = search->present[climbRandom(&state) % present];
+        int d = search->movable[climbRandom(&state) % movable];
+        if (c == d) {
+            continue;
+        }
+        std::swap(plainOf[c], plainOf[d]);
+        if (selfAt(search, plainOf, c) || selfAt(search, plainOf, d)) {
+            std::swap(plainOf[c], plainOf[d]);
+            continue;
+        }
+        double tried = costOf(search, plainOf, &plain);
+        double chance = static_cast<double>(climbRandom(&state) >> 11) / 9007199254740992.0;
+        if (tried <= cost || chance < std::exp((cost - tried) / temperature)) {
+            cost = tried;
+            if (cost < bestCost - 1e-9) {
+                bestCost = cost;
+                std::copy(plainOf, plainOf + 26, best);
+            }
+        } else {
+            std::swap(plainOf[c], plainOf[d]);
+        }
+    }
+    std::copy(best, best + 26, plainOf);
+    cost = climb(search, plainOf, &plain);
+    std::copy(plainOf, plainOf + 26, best);
+    ClimbedKey result;
+    keyClear(&result.key);
+    for (size_t i = 0; i < search->n; ++i) {
+        int c = search->cipher[i];
+        if (result.key.plainOf[c] == 0) {
+            result.key.plainOf[c] = static_cast<char>('A' + best[c]);
+            result.key.taken |= 1u << best[c];
+        }
+        result.plain += static_cast<char>('A' + best[c]);
+    }
+    result.score = -cost;
+    result.restarts = 1;
+    return result;
+}
+
+struct Share {
+    const WordSearch* search;
+    const std::vector<ClimbedKey>* starts;
+    size_t first;
+    size_t step;
+    std::vector<ClimbedKey>* results;
+};
+
+void* runShare(void* argument)
+{
+    const Share* share = static_cast<const Share*>(argument);
+    for (size_t i = share->first; i < share->starts->size(); i += share->step) {
+        (*share->results)[i] = fromStart(share->search, (*share->starts)[i], static_cast<int>(i));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void wordTrieBuild(WordTrie* trie, const LanguageModel* model)
+{
+    trie->next.assign(26, 0);
+    trie->cost.assign(1, -1);
+    for (uint32_t w = 0; w < model->words; ++w) {
+        const char* text = nullptr;
+        size_t size = 0;
+        LmSpelling spelling = lmSpelling(model, w, &text, &size);
+        if (spelling != LM_LETTERS && spelling != LM_APOSTROPHES) {
+            continue;
+        }
+        size_t node = 0;
+        size_t letters = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (text[i] == '\'') {
+                continue;
+            }
+            size_t letter = static_cast<size_t>(text[i] - 'A');
+            int32_t child = trie->next[node * 26 + letter];
+            if (child == 0) {
+                child = static_cast<int32_t>(trie->cost.size());
+                trie->next[node * 26 + letter] = child;
+                trie->next.resize(trie->next.size() + 26, 0);
+                trie->cost.push_back(-1);
+            }
+            node = static_cast<size_t>(child);
+            ++letters;
+        }
+        float cost = static_cast<float>(model->unigramCosts[w]) / static_cast<float>(COST_SCALE);
+        if (letters > 0 && letters <= LONGEST_WORD && (trie->cost[node] < 0 || cost < trie->cost[node])) {
+            trie->cost[node] = cost;
+        }
+    }
+}
+
+double wordSplitCost(const WordTrie* trie, const unsigned char* plain, size_t n)
+{
+    double least[256];
+    std::vector<double> heap;
+    double* at = least;
+    if (n + 1 > sizeof least / sizeof least[0]) {
+        heap.assign(n + 1, 0);
+        at = heap.data();
+    }
+    at[0] = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        at[i] = HUGE_VAL;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double from = at[i];
+        at[i + 1] = std::min(at[i + 1], from + WORD_OUTSIDE_LETTER);
+        size_t node = 0;
+        for (size_t j = i; j < n; ++j) {
+            node = static_cast<size_t>(trie->next[node * 26 + plain[j]]);
+            if (node == 0) {
+                break;
+            }
+            float cost = trie->cost[node];
+            if (cost >= 0) {
+                at[j + 1] = std::min(at[j + 1], from + cost);
+            }
+        }
+    }
+    return at[n];
+}
+
+double wordCost(const RunningText* running, const WordTrie* trie, const unsigned char* plain, size_t n)
+{
+    return wordSplitCost(trie, plain, n) - WORD_LETTERS_WEIGHT * runningScore(running, plain, n);
+}
+
+void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned char* cipher, size_t n,
+    const ClimbOptions* options, const std::vector<ClimbedKey>& starts, size_t keep, std::vector<ClimbedKey>* best)
+{
+    WordSearch search = { running, trie, cipher, n, options, {}, {},
+        std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options->seconds)) };
+    uint32_t inText = 0;
+    for (size_t i = 0; i < n; ++i) {
+        inText |= 1u << cipher[i];
+    }
+    for (int c = 0; c < 26; ++c) {
+        if (options->known.plainOf[c] == 0) {
+            search.movable.push_back(c);
+            if ((inText >> c & 1u) != 0) {
+                search.present.push_back(c);
+            }
+        }
+    }
+    std::vector<ClimbedKey> results(starts.size());
+    unsigned threads = std::max(1u, std::min<unsigned>(options->threads, 2));
+    Share shares[2] = { { &search, &starts, 0, threads, &results }, { &search, &starts, 1, threads, &results } };
+    pthread_t second = {};
+    int apart = threads > 1 && pthread_create(&second, nullptr, runShare, &shares[1]) == 0;
+    if (threads > 1 && !apart) {
+        shares[0].step = 1;
+    }
+    runShare(&shares[0]);
+    if (apart) {
+        pthread_join(second, nullptr);
+    }
+    *best = results;
+    climbKeepBest(best, keep);
+}
