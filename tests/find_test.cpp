@@ -241,6 +241,35 @@ TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
         << divided.err;
 }
 
+TEST_F(FindUndivided, AWordOfTheListsThatTheModelLacksStaysWhole)
+{
+    // every letter known: only the split into words is left to do
+    std::string known;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        known += std::string(known.empty() ? "" : ",") + static_cast<char>(c - 'a' + 'A') + "=" + c;
+    }
+    const std::string run = "PROUDHONSAIDPROPERTYISTHEFT";
+    struct Case {
+        std::string words;
+        std::string out;
+    };
+    const Case cases[] = {
+        { "proudhon\nsaid\nproperty\n", "PROUDHON SAID PROPERTY IS THEFT\n" },
+        // without it in the lists, two words of the model are likelier than
+        // letters that no word has
+        { "said\nproperty\n", "PROUD HON SAID PROPERTY IS THEFT\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        std::string lists = makeScratch();
+        writeFile(lists + "/words", c.words);
+        ASSERT_EQ(runOrvane(lists, { "words" }).status, 0);
+        RunResult solved = runFind(lists, { "-d", lists, "-k", known, "-n", "1", "--undivided", "--solve", run });
+        EXPECT_EQ(solved.out, c.out);
+        EXPECT_EQ(solved.status, 0);
+    }
+}
+
 TEST_F(Find, ALookupLongerThanEveryListFindsNoWord)
 {
     RunResult run = runFind(dir, { "abcdefghijklmnopqrstuvw" });

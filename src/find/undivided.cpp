@@ -2,6 +2,7 @@
 
 #include "climb.h"
 #include "enumerate.h"
+#include "listed.h"
 #include "solve.h"
 #include "split.h"
 #include "text.h"
@@ -246,6 +247,11 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     keys.insert(keys.end(), climbed.begin(), climbed.end());
     std::vector<Reading> readings;
     SplitMemo memo;
+    ListedWords listed;
+    listedStart(&listed, options->dir);
+    memo.listed
+        = [](void* data, const char* piece, size_t n) { return listedHas(static_cast<ListedWords*>(data), piece, n); };
+    memo.listedData = &listed;
     size_t weighed = 0;
     for (size_t k = 0; k < keys.size(); ++k) {
         const ClimbedKey& key = keys[k];
@@ -278,6 +284,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         refine(options, running, model, letters, wordy ? &trie : nullptr, cipherLetters, &readings[i], &memo);
     }
     std::stable_sort(readings.begin(), readings.end(), cheaper);
+    listedClose(&listed);
     long printed = 0;
     for (size_t i = 0; i < readings.size() && printed < options->limit; ++i) {
         if (i > 0 && readings[i].line == readings[i - 1].line) {

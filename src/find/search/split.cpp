@@ -39,8 +39,11 @@ int32_t wordOf(const LanguageModel* model, const char* piece, size_t n, SplitMem
 
 Cost outsideOf(const LanguageModel* model, const LetterModel* letters, const char* piece, size_t n, SplitMemo* memo)
 {
-    return remembered(memo != nullptr ? &memo->outside : nullptr, std::string(piece, n),
-        [&] { return model->unknown + outsidePremium(letters, piece, static_cast<int>(n)); });
+    return remembered(memo != nullptr ? &memo->outside : nullptr, std::string(piece, n), [&] {
+        int listed = memo != nullptr && memo->listed != nullptr && n >= SPLIT_LISTED_LEAST
+            && memo->listed(memo->listedData, piece, n);
+        return model->unknown + (listed ? 0 : outsidePremium(letters, piece, static_cast<int>(n)));
+    });
 }
 
 Cost costOf(const LanguageModel* model, int32_t word, int32_t last, int32_t before, SplitMemo* memo)
