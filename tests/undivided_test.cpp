@@ -168,20 +168,32 @@ TEST_F(Undivided, AShortTextIsClimbedToItsWords)
     // the letter statistics' best is another text
     EXPECT_NE(starts.front().plain, plain);
     std::vector<ClimbedKey> best;
-    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 10, &best);
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best);
     ASSERT_FALSE(best.empty());
     EXPECT_EQ(best.front().plain, plain);
-    // the same on one core: each start is seeded by its number
-    options.threads = 1;
-    std::vector<ClimbedKey> alone;
-    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 10, &alone);
-    ASSERT_EQ(alone.size(), best.size());
-    for (size_t i = 0; i < best.size(); ++i) {
-        EXPECT_EQ(alone[i].plain, best[i].plain);
+    // the same on one core as on two, from the letter climb's keys or from
+    // random ones: each start is seeded by its number
+    struct Run {
+        std::vector<ClimbedKey> from;
+        int randoms;
+    };
+    for (const Run& run : { Run { starts, 0 }, Run { {}, 4 } }) {
+        std::vector<ClimbedKey> two;
+        std::vector<ClimbedKey> one;
+        options.threads = 2;
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, run.from, run.randoms, 10, &two);
+        options.threads = 1;
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, run.from, run.randoms, 10, &one);
+        ASSERT_FALSE(two.empty());
+        ASSERT_EQ(one.size(), two.size());
+        for (size_t i = 0; i < two.size(); ++i) {
+            EXPECT_EQ(one[i].plain, two[i].plain);
+            EXPECT_EQ(one[i].restarts, two[i].restarts);
+        }
     }
     // a known letter, even a wrong one, holds in every key
     ASSERT_TRUE(keyParse(&options.known, "e=q"));
-    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 10, &best);
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best);
     for (const ClimbedKey& key : best) {
         EXPECT_EQ(key.key.plainOf['E' - 'A'], 'Q');
     }

@@ -240,7 +240,9 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         wordOptions.known = starts.front();
         std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
         wordOptions.seconds = std::max(0.0, options->seconds - spent.count());
-        wordClimb(running, &trie, cipher.data(), cipher.size(), &wordOptions, wordStarts, SPLIT_KEYS, &worded);
+        // random keys where the letter climb found fewer texts
+        int randoms = static_cast<int>(WORD_CLIMB_STARTS - wordStarts.size());
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &wordOptions, wordStarts, randoms, SPLIT_KEYS, &worded);
         byWords = worded.size();
         keys.insert(keys.end(), worded.begin(), worded.end());
     }

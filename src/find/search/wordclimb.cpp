@@ -20,6 +20,13 @@ constexpr double WORD_LETTERS_WEIGHT = 0.25;
 // of 3 or 8 left a few fewer than 5.
 constexpr int WORD_STEPS = 160000;
 constexpr double WORD_HEAT = 5.0;
+// Starts climbed at once, and how many must end at the same text for the
+// search to end before its last start.
+constexpr unsigned WORD_ROUND = 2;
+// Measured on the quotations of 30 to 100 letters: ending once 3 agree
+// left as many right as all 10 starts (and 4 random starts more added
+// none), the median 1.0 s where it was 1.4 s.
+constexpr int WORD_AGREE = 3;
 constexpr size_t LONGEST_WORD = 20;
 
 struct WordSearch {
@@ -92,14 +99,20 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
             used |= 1u << p;
         }
     }
-    int free = 0;
-    for (int c = 0; c < 26; ++c) {
-        while (plainOf[c] < 0 && (used >> free & 1u) != 0) {
-            ++free;
+    // in order, or shuffled for a start that gives no letter
+    std::vector<int> free;
+    for (int p = 0; p < 26; ++p) {
+        if ((used >> p & 1u) == 0) {
+            free.push_back(p);
         }
+    }
+    for (size_t i = free.size(); start.key.taken == 0 && i > 1; --i) {
+        std::swap(free[i - 1], free[climbRandom(&state) % i]);
+    }
+    size_t next = 0;
+    for (int c = 0; c < 26; ++c) {
         if (plainOf[c] < 0) {
-            plainOf[c] = free;
-            used |= 1u << free;
+            plainOf[c] = free[next++];
         }
     }
     std::vector<unsigned char> plain(search->n);
@@ -159,16 +172,21 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
 struct Share {
     const WordSearch* search;
     const std::vector<ClimbedKey>* starts;
-    size_t first;
+    size_t from; // the round's first start
+    size_t to;
+    size_t first; // this thread's first, and its step
     size_t step;
-    std::vector<ClimbedKey>* results;
+    std::vector<ClimbedKey>* results; // by start
 };
 
 void* runShare(void* argument)
 {
     const Share* share = static_cast<const Share*>(argument);
-    for (size_t i = share->first; i < share->starts->size(); i += share->step) {
-        (*share->results)[i] = fromStart(share->search, (*share->starts)[i], static_cast<int>(i));
+    ClimbedKey random;
+    keyClear(&random.key);
+    for (size_t i = share->from + share->first; i < share->to; i += share->step) {
+        const ClimbedKey& start = i < share->starts->size() ? (*share->starts)[i] : random;
+        (*share->results)[i] = fromStart(share->search, start, static_cast<int>(i));
     }
     return nullptr;
 }
@@ -247,7 +265,8 @@ double wordCost(const RunningText* running, const WordTrie* trie, const unsigned
 }
 
 void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned char* cipher, size_t n,
-    const ClimbOptions* options, const std::vector<ClimbedKey>& starts, size_t keep, std::vector<ClimbedKey>* best)
+    const ClimbOptions* options, const std::vector<ClimbedKey>& starts, int randoms, size_t keep,
+    std::vector<ClimbedKey>* best)
 {
     WordSearch search = { running, trie, cipher, n, options, {}, {},
         std::chrono::steady_clock::now()
@@ -264,18 +283,46 @@ void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned 
             }
         }
     }
-    std::vector<ClimbedKey> results(starts.size());
-    unsigned threads = std::max(1u, std::min<unsigned>(options->threads, 2));
-    Share shares[2] = { { &search, &starts, 0, threads, &results }, { &search, &starts, 1, threads, &results } };
-    pthread_t second = {};
-    int apart = threads > 1 && pthread_create(&second, nullptr, runShare, &shares[1]) == 0;
-    if (threads > 1 && !apart) {
-        shares[0].step = 1;
+    size_t total = starts.size() + static_cast<size_t>(randoms);
+    std::vector<ClimbedKey> results(total);
+    unsigned threads = std::max(1u, std::min<unsigned>(options->threads, WORD_ROUND));
+    best->clear();
+    // rounds of WORD_ROUND starts whatever the threads, so that the search
+    // ends after the same start on one core or two
+    for (size_t from = 0; from < total; from += WORD_ROUND) {
+        size_t to = std::min(total, from + WORD_ROUND);
+        Share shares[WORD_ROUND];
+        pthread_t started[WORD_ROUND] = {};
+        int apart[WORD_ROUND] = {};
+        for (unsigned t = 0; t < threads; ++t) {
+            shares[t] = { &search, &starts, from, to, t, threads, &results };
+        }
+        for (unsigned t = 1; t < threads; ++t) {
+            apart[t] = pthread_create(&started[t], nullptr, runShare, &shares[t]) == 0;
+        }
+        for (unsigned t = 0; t < threads; ++t) {
+            if (t == 0 || !apart[t]) {
+                runShare(&shares[t]);
+            }
+        }
+        for (unsigned t = 1; t < threads; ++t) {
+            if (apart[t]) {
+                pthread_join(started[t], nullptr);
+            }
+        }
+        for (size_t i = from; i < to; ++i) {
+            auto same = std::find_if(
+                best->begin(), best->end(), [&](const ClimbedKey& key) { return key.plain == results[i].plain; });
+            if (same != best->end()) {
+                ++same->restarts;
+            } else {
+                best->push_back(results[i]);
+            }
+        }
+        std::sort(best->begin(), best->end(), climbBetter);
+        if (best->front().restarts >= WORD_AGREE || std::chrono::steady_clock::now() >= search.deadline) {
+            break;
+        }
     }
-    runShare(&shares[0]);
-    if (apart) {
-        pthread_join(second, nullptr);
-    }
-    *best = results;
     climbKeepBest(best, keep);
 }

@@ -33,10 +33,13 @@ double wordSplitCost(const WordTrie* trie, const unsigned char* plain, size_t n)
 // statistics' share, in nats.
 double wordCost(const RunningText* running, const WordTrie* trie, const unsigned char* plain, size_t n);
 
-// Climbs each key of starts (and as many of random ones) by swapping two
-// plain letters while the cost by words falls, then kicks the best a few
-// times; the distinct texts reached, cheapest first, at most keep, with
-// score minus their cost. Seeded by number and shared out among threads as
-// climbKeys does, so that one core or two give the same keys.
+// Anneals each key of starts, then randoms random keys, by swapping two
+// plain letters, and climbs the best key each reached to where no swap
+// lowers the cost by words; ends once WORD_AGREE of them reach the same
+// text, or at options->seconds. The distinct texts reached, cheapest
+// first, at most keep, with score minus their cost and restarts how many
+// ended there. Each start is seeded by its number, and the starts go in
+// rounds of a fixed size, so that one core or two give the same keys.
 void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned char* cipher, size_t n,
-    const ClimbOptions* options, const std::vector<ClimbedKey>& starts, size_t keep, std::vector<ClimbedKey>* best);
+    const ClimbOptions* options, const std::vector<ClimbedKey>& starts, int randoms, size_t keep,
+    std::vector<ClimbedKey>* best);
