@@ -42,6 +42,7 @@ constexpr size_t REFINED = 3;
 // left as many right as 20,000 and the median 1.1 s where it was 1.5 s.
 constexpr size_t WORD_CLIMB_BELOW = 100;
 constexpr size_t WORD_CLIMB_STARTS = 10;
+constexpr size_t WORD_CLIMB_PLACE_STARTS = 2;
 constexpr int WORD_CLIMB_LETTER_RESTARTS = 1024;
 
 struct Reading {
@@ -211,41 +212,48 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     }
     // a short text's letter climb seldom agrees on its best: it gives the
     // word climb its starts, and that its time
-    int wordy = model != nullptr && cipher.size() < WORD_CLIMB_BELOW && starts.size() == 1;
-    if (wordy && keyed == 0) {
+    int wordy = model != nullptr && cipher.size() < WORD_CLIMB_BELOW && keyed == 0;
+    if (wordy) {
         climb.most = WORD_CLIMB_LETTER_RESTARTS;
     }
-    for (const Key& start : starts) {
+    WordTrie trie;
+    if (wordy) {
+        wordTrieBuild(&trie, model);
+    }
+    // each place of the cribs its share of the word climb's starts
+    size_t perStart = std::max(WORD_CLIMB_PLACE_STARTS, WORD_CLIMB_STARTS / starts.size());
+    std::vector<ClimbedKey> worded;
+    for (size_t s = 0; s < starts.size(); ++s) {
         std::vector<ClimbedKey> climbed;
         int stopped = 0;
-        climb.known = start;
+        climb.known = starts[s];
         climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &climbed, &stopped);
         timedOut = timedOut || stopped;
         keys.insert(keys.end(), climbed.begin(), climbed.end());
+        if (!wordy || climbed.empty()) {
+            continue;
+        }
+        std::vector<ClimbedKey> wordStarts(
+            climbed.begin(), climbed.begin() + static_cast<long>(std::min(climbed.size(), perStart)));
+        ClimbOptions wordOptions = climb;
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+        wordOptions.seconds = std::max(
+            0.0, options->seconds * static_cast<double>(s + 1) / static_cast<double>(starts.size()) - spent.count());
+        // random keys where the letter climb found fewer texts
+        int randoms = static_cast<int>(perStart - wordStarts.size());
+        std::vector<ClimbedKey> more;
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &wordOptions, wordStarts, randoms,
+            std::min(perStart, SPLIT_KEYS), &more);
+        worded.insert(worded.end(), more.begin(), more.end());
     }
     // the keyed first, best first, then those climbed by words, then the
     // climbed, best first
     std::vector<ClimbedKey> climbed(keys.begin() + static_cast<long>(keyed), keys.end());
     keys.resize(keyed);
     climbKeepBest(&climbed, keep);
-    size_t byWords = 0;
-    WordTrie trie;
-    wordy = wordy && keyed == 0 && !climbed.empty();
-    if (wordy) {
-        wordTrieBuild(&trie, model);
-        std::vector<ClimbedKey> wordStarts(
-            climbed.begin(), climbed.begin() + static_cast<long>(std::min(climbed.size(), WORD_CLIMB_STARTS)));
-        std::vector<ClimbedKey> worded;
-        ClimbOptions wordOptions = climb;
-        wordOptions.known = starts.front();
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
-        wordOptions.seconds = std::max(0.0, options->seconds - spent.count());
-        // random keys where the letter climb found fewer texts
-        int randoms = static_cast<int>(WORD_CLIMB_STARTS - wordStarts.size());
-        wordClimb(running, &trie, cipher.data(), cipher.size(), &wordOptions, wordStarts, randoms, SPLIT_KEYS, &worded);
-        byWords = worded.size();
-        keys.insert(keys.end(), worded.begin(), worded.end());
-    }
+    climbKeepBest(&worded, worded.size());
+    size_t byWords = worded.size();
+    keys.insert(keys.end(), worded.begin(), worded.end());
     keys.insert(keys.end(), climbed.begin(), climbed.end());
     std::vector<Reading> readings;
     SplitMemo memo;
