@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <pthread.h>
 #include <string>
 
 namespace {
@@ -189,24 +188,10 @@ void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t 
     }
     threads = std::max(1u, std::min(threads, 8u));
     std::vector<Share> shares(threads);
-    std::vector<pthread_t> started(threads);
-    std::vector<int> apart(threads, 0);
     for (unsigned t = 0; t < threads; ++t) {
         shares[t] = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, {} };
     }
-    for (unsigned t = 1; t < threads; ++t) {
-        apart[t] = pthread_create(&started[t], nullptr, runShare, &shares[t]) == 0;
-    }
-    for (unsigned t = 0; t < threads; ++t) {
-        if (t == 0 || !apart[t]) {
-            runShare(&shares[t]);
-        }
-    }
-    for (unsigned t = 1; t < threads; ++t) {
-        if (apart[t]) {
-            pthread_join(started[t], nullptr);
-        }
-    }
+    climbOnThreads(runShare, shares.data(), threads);
     // the shares' best together, one per text
     for (Share& share : shares) {
         best->insert(best->end(), share.kept.begin(), share.kept.end());

@@ -173,18 +173,7 @@ int lettersBuild(LetterModel* letters, const LanguageModel* model)
     char word[MAX_LETTERS];
     int any = 0;
     for (uint32_t w = 0; w < model->words; ++w) {
-        const char* spelled = nullptr;
-        size_t size = 0;
-        LmSpelling spelling = lmSpelling(model, w, &spelled, &size);
-        if (spelling != LM_LETTERS && spelling != LM_APOSTROPHES) {
-            continue;
-        }
-        size_t n = 0;
-        for (size_t i = 0; i < size && n < sizeof word; ++i) {
-            if (spelled[i] != '\'') {
-                word[n++] = spelled[i];
-            }
-        }
+        size_t n = lmLettersOf(model, w, word, sizeof word);
         if (n > 0) {
             lettersAdd(letters, word, n);
             any = 1;

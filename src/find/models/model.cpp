@@ -139,6 +139,23 @@ LmSpelling lmSpelling(const LanguageModel* model, uint32_t w, const char** text,
     return apostrophes ? LM_APOSTROPHES : LM_LETTERS;
 }
 
+size_t lmLettersOf(const LanguageModel* model, uint32_t w, char* out, size_t most)
+{
+    const char* spelled = nullptr;
+    size_t size = 0;
+    LmSpelling spelling = lmSpelling(model, w, &spelled, &size);
+    if (spelling != LM_LETTERS && spelling != LM_APOSTROPHES) {
+        return 0;
+    }
+    size_t n = 0;
+    for (size_t i = 0; i < size && n < most; ++i) {
+        if (spelled[i] != '\'') {
+            out[n++] = spelled[i];
+        }
+    }
+    return n;
+}
+
 int32_t lmWord(const LanguageModel* model, const char* word, size_t n)
 {
     uint32_t lo = 0;

@@ -60,6 +60,10 @@ enum LmSpelling { LM_MARK, LM_LETTERS, LM_APOSTROPHES, LM_OTHER };
 // The spelling of word w, *size characters at *text, and what it is made of.
 LmSpelling lmSpelling(const LanguageModel* model, uint32_t w, const char** text, size_t* size);
 
+// The letters of word w, its apostrophes dropped (DON'T as DONT), into
+// out, at most most of them; 0 for a mark or a word of anything else.
+size_t lmLettersOf(const LanguageModel* model, uint32_t w, char* out, size_t most);
+
 // What word costs after before1, with before2 before that: -ln of its
 // probability in thousandths of a nat. Any of them may be LM_UNKNOWN: a
 // word the model lacks costs unknown, and as a context it is as the start

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
 
 namespace {
 
@@ -83,19 +82,7 @@ ClimbedKey restart(const Climb* climb, int number)
             }
         }
     }
-    ClimbedKey result;
-    keyClear(&result.key);
-    for (size_t i = 0; i < climb->n; ++i) {
-        int c = climb->cipher[i];
-        if (result.key.plainOf[c] == 0) {
-            result.key.plainOf[c] = static_cast<char>('A' + plainOf[c]);
-            result.key.taken |= 1u << plainOf[c];
-        }
-        result.plain += static_cast<char>('A' + plainOf[c]);
-    }
-    result.score = score;
-    result.restarts = 1;
-    return result;
+    return climbedKeyOf(climb->cipher, climb->n, plainOf, score);
 }
 
 // A thread's share of a round: restarts base + first, base + first + step, ...
@@ -139,6 +126,40 @@ unsigned long long climbRandom(unsigned long long* state)
     return z ^ (z >> 31);
 }
 
+void climbLetters(
+    const unsigned char* cipher, size_t n, const Key* known, std::vector<int>* movable, std::vector<int>* present)
+{
+    uint32_t inText = 0;
+    for (size_t i = 0; i < n; ++i) {
+        inText |= 1u << cipher[i];
+    }
+    for (int c = 0; c < 26; ++c) {
+        if (known->plainOf[c] == 0) {
+            movable->push_back(c);
+            if ((inText >> c & 1u) != 0) {
+                present->push_back(c);
+            }
+        }
+    }
+}
+
+ClimbedKey climbedKeyOf(const unsigned char* cipher, size_t n, const int* plainOf, double score)
+{
+    ClimbedKey result;
+    keyClear(&result.key);
+    for (size_t i = 0; i < n; ++i) {
+        int c = cipher[i];
+        if (result.key.plainOf[c] == 0) {
+            result.key.plainOf[c] = static_cast<char>('A' + plainOf[c]);
+            result.key.taken |= 1u << plainOf[c];
+        }
+        result.plain += static_cast<char>('A' + plainOf[c]);
+    }
+    result.score = score;
+    result.restarts = 1;
+    return result;
+}
+
 bool climbBetter(const ClimbedKey& a, const ClimbedKey& b)
 {
     return a.score > b.score || (a.score == b.score && a.plain < b.plain);
@@ -160,18 +181,7 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
     size_t keep, std::vector<ClimbedKey>* best, int* timedOut)
 {
     Climb climb = { running, cipher, n, options, {}, {} };
-    uint32_t inText = 0;
-    for (size_t i = 0; i < n; ++i) {
-        inText |= 1u << cipher[i];
-    }
-    for (int c = 0; c < 26; ++c) {
-        if (options->known.plainOf[c] == 0) {
-            climb.movable.push_back(c);
-            if ((inText >> c & 1u) != 0) {
-                climb.present.push_back(c);
-            }
-        }
-    }
+    climbLetters(cipher, n, &options->known, &climb.movable, &climb.present);
     best->clear();
     *timedOut = 0;
     auto deadline = std::chrono::steady_clock::now()
@@ -186,25 +196,11 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
         }
         // restarts round * ROUND + i, shared out by number
         std::vector<Share> shares(threads);
-        std::vector<pthread_t> started(threads);
-        std::vector<int> apart(threads, 0);
         std::vector<ClimbedKey> roundResults(ROUND);
         for (unsigned t = 0; t < threads; ++t) {
             shares[t] = { &climb, round * ROUND, static_cast<int>(t), static_cast<int>(threads), &roundResults };
         }
-        for (unsigned t = 1; t < threads; ++t) {
-            apart[t] = pthread_create(&started[t], nullptr, runShare, &shares[t]) == 0;
-        }
-        for (unsigned t = 0; t < threads; ++t) {
-            if (!apart[t]) {
-                runShare(&shares[t]);
-            }
-        }
-        for (unsigned t = 1; t < threads; ++t) {
-            if (apart[t]) {
-                pthread_join(started[t], nullptr);
-            }
-        }
+        climbOnThreads(runShare, shares.data(), threads);
         for (int i = 0; i < ROUND; ++i) {
             merge(best, roundResults[static_cast<size_t>(i)]);
         }

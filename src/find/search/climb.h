@@ -4,6 +4,7 @@
 #include "running.h"
 
 #include <cstddef>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,37 @@ struct ClimbedKey {
 
 // The next number of a sequence that is a function of its seed alone.
 unsigned long long climbRandom(unsigned long long* state);
+
+// The cipher letters a climb may move: every one that known does not fix
+// (movable), and those of them that the text has (present).
+void climbLetters(
+    const unsigned char* cipher, size_t n, const Key* known, std::vector<int>* movable, std::vector<int>* present);
+
+// The key of a full assignment plainOf (by cipher letter, plain letters 0
+// to 25) as a climb gives it: the text's letters only, and its plain text.
+ClimbedKey climbedKeyOf(const unsigned char* cipher, size_t n, const int* plainOf, double score);
+
+// Runs run on each of the count shares, the first on this thread and each
+// other on a thread of its own (or on this one, after, where none starts),
+// and returns when all are done.
+template <typename Share> void climbOnThreads(void* (*run)(void*), Share* shares, unsigned count)
+{
+    std::vector<pthread_t> started(count);
+    std::vector<int> apart(count, 0);
+    for (unsigned t = 1; t < count; ++t) {
+        apart[t] = pthread_create(&started[t], nullptr, run, &shares[t]) == 0;
+    }
+    for (unsigned t = 0; t < count; ++t) {
+        if (t == 0 || !apart[t]) {
+            run(&shares[t]);
+        }
+    }
+    for (unsigned t = 1; t < count; ++t) {
+        if (apart[t]) {
+            pthread_join(started[t], nullptr);
+        }
+    }
+}
 
 // Whether a is the better of two texts: the likelier, ties in byte order.
 bool climbBetter(const ClimbedKey& a, const ClimbedKey& b);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <pthread.h>
 
 namespace {
 
@@ -153,20 +152,7 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
     }
     std::copy(best, best + 26, plainOf);
     cost = climb(search, plainOf, &plain);
-    std::copy(plainOf, plainOf + 26, best);
-    ClimbedKey result;
-    keyClear(&result.key);
-    for (size_t i = 0; i < search->n; ++i) {
-        int c = search->cipher[i];
-        if (result.key.plainOf[c] == 0) {
-            result.key.plainOf[c] = static_cast<char>('A' + best[c]);
-            result.key.taken |= 1u << best[c];
-        }
-        result.plain += static_cast<char>('A' + best[c]);
-    }
-    result.score = -cost;
-    result.restarts = 1;
-    return result;
+    return climbedKeyOf(search->cipher, search->n, plainOf, -cost);
 }
 
 struct Share {
@@ -197,20 +183,16 @@ void wordTrieBuild(WordTrie* trie, const LanguageModel* model)
 {
     trie->next.assign(26, 0);
     trie->cost.assign(1, -1);
+    char word[LONGEST_WORD + 1];
     for (uint32_t w = 0; w < model->words; ++w) {
-        const char* text = nullptr;
-        size_t size = 0;
-        LmSpelling spelling = lmSpelling(model, w, &text, &size);
-        if (spelling != LM_LETTERS && spelling != LM_APOSTROPHES) {
+        // a word longer than the longest taken is left out
+        size_t letters = lmLettersOf(model, w, word, sizeof word);
+        if (letters == 0 || letters > LONGEST_WORD) {
             continue;
         }
         size_t node = 0;
-        size_t letters = 0;
-        for (size_t i = 0; i < size; ++i) {
-            if (text[i] == '\'') {
-                continue;
-            }
-            size_t letter = static_cast<size_t>(text[i] - 'A');
+        for (size_t i = 0; i < letters; ++i) {
+            size_t letter = static_cast<size_t>(word[i] - 'A');
             int32_t child = trie->next[node * 26 + letter];
             if (child == 0) {
                 child = static_cast<int32_t>(trie->cost.size());
@@ -219,10 +201,9 @@ void wordTrieBuild(WordTrie* trie, const LanguageModel* model)
                 trie->cost.push_back(-1);
             }
             node = static_cast<size_t>(child);
-            ++letters;
         }
         float cost = static_cast<float>(model->unigramCosts[w]) / static_cast<float>(COST_SCALE);
-        if (letters > 0 && letters <= LONGEST_WORD && (trie->cost[node] < 0 || cost < trie->cost[node])) {
+        if (trie->cost[node] < 0 || cost < trie->cost[node]) {
             trie->cost[node] = cost;
         }
     }
@@ -271,18 +252,7 @@ void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned 
     WordSearch search = { running, trie, cipher, n, options, {}, {},
         std::chrono::steady_clock::now()
             + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options->seconds)) };
-    uint32_t inText = 0;
-    for (size_t i = 0; i < n; ++i) {
-        inText |= 1u << cipher[i];
-    }
-    for (int c = 0; c < 26; ++c) {
-        if (options->known.plainOf[c] == 0) {
-            search.movable.push_back(c);
-            if ((inText >> c & 1u) != 0) {
-                search.present.push_back(c);
-            }
-        }
-    }
+    climbLetters(cipher, n, &options->known, &search.movable, &search.present);
     size_t total = starts.size() + static_cast<size_t>(randoms);
     std::vector<ClimbedKey> results(total);
     unsigned threads = std::max(1u, std::min<unsigned>(options->threads, WORD_ROUND));
@@ -292,24 +262,10 @@ void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned 
     for (size_t from = 0; from < total; from += WORD_ROUND) {
         size_t to = std::min(total, from + WORD_ROUND);
         Share shares[WORD_ROUND];
-        pthread_t started[WORD_ROUND] = {};
-        int apart[WORD_ROUND] = {};
         for (unsigned t = 0; t < threads; ++t) {
             shares[t] = { &search, &starts, from, to, t, threads, &results };
         }
-        for (unsigned t = 1; t < threads; ++t) {
-            apart[t] = pthread_create(&started[t], nullptr, runShare, &shares[t]) == 0;
-        }
-        for (unsigned t = 0; t < threads; ++t) {
-            if (t == 0 || !apart[t]) {
-                runShare(&shares[t]);
-            }
-        }
-        for (unsigned t = 1; t < threads; ++t) {
-            if (apart[t]) {
-                pthread_join(started[t], nullptr);
-            }
-        }
+        climbOnThreads(runShare, shares, threads);
         for (size_t i = from; i < to; ++i) {
             auto same = std::find_if(
                 best->begin(), best->end(), [&](const ClimbedKey& key) { return key.plain == results[i].plain; });
