@@ -168,9 +168,10 @@ TEST_F(Undivided, AShortTextIsClimbedToItsWords)
     // the letter statistics' best is another text
     EXPECT_NE(starts.front().plain, plain);
     std::vector<ClimbedKey> best;
-    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best);
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best, &timedOut);
     ASSERT_FALSE(best.empty());
     EXPECT_EQ(best.front().plain, plain);
+    EXPECT_EQ(timedOut, 0);
     // the same on one core as on two, from the letter climb's keys or from
     // random ones: each start is seeded by its number
     struct Run {
@@ -181,9 +182,9 @@ TEST_F(Undivided, AShortTextIsClimbedToItsWords)
         std::vector<ClimbedKey> two;
         std::vector<ClimbedKey> one;
         options.threads = 2;
-        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, run.from, run.randoms, 10, &two);
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, run.from, run.randoms, 10, &two, &timedOut);
         options.threads = 1;
-        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, run.from, run.randoms, 10, &one);
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, run.from, run.randoms, 10, &one, &timedOut);
         ASSERT_FALSE(two.empty());
         ASSERT_EQ(one.size(), two.size());
         for (size_t i = 0; i < two.size(); ++i) {
@@ -191,9 +192,15 @@ TEST_F(Undivided, AShortTextIsClimbedToItsWords)
             EXPECT_EQ(one[i].restarts, two[i].restarts);
         }
     }
+    // out of time, the keys reached so far, and it says so
+    options.seconds = 0;
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best, &timedOut);
+    EXPECT_FALSE(best.empty());
+    EXPECT_EQ(timedOut, 1);
+    options.seconds = 60;
     // a known letter, even a wrong one, holds in every key
     ASSERT_TRUE(keyParse(&options.known, "e=q"));
-    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best);
+    wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best, &timedOut);
     for (const ClimbedKey& key : best) {
         EXPECT_EQ(key.key.plainOf['E' - 'A'], 'Q');
     }

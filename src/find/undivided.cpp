@@ -246,7 +246,8 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         int randoms = static_cast<int>(perStart - wordStarts.size());
         std::vector<ClimbedKey> more;
         wordClimb(running, &trie, cipher.data(), cipher.size(), &wordOptions, wordStarts, randoms,
-            std::min(perStart, SPLIT_KEYS), &more);
+            std::min(perStart, SPLIT_KEYS), &more, &stopped);
+        timedOut = timedOut || stopped;
         worded.insert(worded.end(), more.begin(), more.end());
     }
     // the keyed first, best first, then those climbed by words, then the

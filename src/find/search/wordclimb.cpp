@@ -247,8 +247,9 @@ double wordCost(const RunningText* running, const WordTrie* trie, const unsigned
 
 void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned char* cipher, size_t n,
     const ClimbOptions* options, const std::vector<ClimbedKey>& starts, int randoms, size_t keep,
-    std::vector<ClimbedKey>* best)
+    std::vector<ClimbedKey>* best, int* timedOut)
 {
+    int agreed = 0;
     WordSearch search = { running, trie, cipher, n, options, {}, {},
         std::chrono::steady_clock::now()
             + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options->seconds)) };
@@ -276,9 +277,12 @@ void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned 
             }
         }
         std::sort(best->begin(), best->end(), climbBetter);
-        if (best->front().restarts >= WORD_AGREE || std::chrono::steady_clock::now() >= search.deadline) {
+        agreed = best->front().restarts >= WORD_AGREE;
+        if (agreed || std::chrono::steady_clock::now() >= search.deadline) {
             break;
         }
     }
+    // past the time bound a start may have been cut short
+    *timedOut = !agreed && std::chrono::steady_clock::now() >= search.deadline;
     climbKeepBest(best, keep);
 }

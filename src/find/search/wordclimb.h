@@ -38,8 +38,9 @@ double wordCost(const RunningText* running, const WordTrie* trie, const unsigned
 // lowers the cost by words; ends once WORD_AGREE of them reach the same
 // text, or at options->seconds. The distinct texts reached, cheapest
 // first, at most keep, with score minus their cost and restarts how many
-// ended there. Each start is seeded by its number, and the starts go in
-// rounds of a fixed size, so that one core or two give the same keys.
+// ended there; *timedOut is set when the time bound cut the search short.
+// Each start is seeded by its number, and the starts go in rounds of a
+// fixed size, so that one core or two give the same keys.
 void wordClimb(const RunningText* running, const WordTrie* trie, const unsigned char* cipher, size_t n,
     const ClimbOptions* options, const std::vector<ClimbedKey>& starts, int randoms, size_t keep,
-    std::vector<ClimbedKey>* best);
+    std::vector<ClimbedKey>* best, int* timedOut);
