@@ -198,6 +198,21 @@ TEST_F(Undivided, AShortTextIsClimbedToItsWords)
     EXPECT_FALSE(best.empty());
     EXPECT_EQ(timedOut, 1);
     options.seconds = 60;
+    // no letter for itself under noSelf, from random keys too, even when
+    // the time bound leaves no annealing
+    options.noSelf = 1;
+    for (double seconds : { 60.0, 0.0 }) {
+        options.seconds = seconds;
+        wordClimb(running, &trie, cipher.data(), cipher.size(), &options, {}, 8, 20, &best, &timedOut);
+        ASSERT_FALSE(best.empty());
+        for (const ClimbedKey& key : best) {
+            for (int c = 0; c < 26; ++c) {
+                EXPECT_NE(key.key.plainOf[c], 'A' + c) << key.plain;
+            }
+        }
+    }
+    options.noSelf = 0;
+    options.seconds = 60;
     // a known letter, even a wrong one, holds in every key
     ASSERT_TRUE(keyParse(&options.known, "e=q"));
     wordClimb(running, &trie, cipher.data(), cipher.size(), &options, starts, 0, 10, &best, &timedOut);

@@ -50,16 +50,8 @@ ClimbedKey restart(const Climb* climb, int number)
     for (int c = 0; c < 26; ++c) {
         plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : free[next++];
     }
-    // no letter for itself: a swap with any letter that takes neither's own
-    for (int c : climb->movable) {
-        for (int d : climb->movable) {
-            if (!selfAt(climb, plainOf, c)) {
-                break;
-            }
-            if (plainOf[d] != c && plainOf[c] != d) {
-                std::swap(plainOf[c], plainOf[d]);
-            }
-        }
+    if (climb->options->noSelf) {
+        climbNoSelf(plainOf, climb->movable);
     }
     std::vector<unsigned char> plain(climb->n);
     double score = scoreOf(climb, plainOf, &plain);
@@ -124,6 +116,20 @@ unsigned long long climbRandom(unsigned long long* state)
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
+}
+
+void climbNoSelf(int* plainOf, const std::vector<int>& movable)
+{
+    for (int c : movable) {
+        for (int d : movable) {
+            if (plainOf[c] != c) {
+                break;
+            }
+            if (plainOf[d] != c && plainOf[c] != d) {
+                std::swap(plainOf[c], plainOf[d]);
+            }
+        }
+    }
 }
 
 void climbLetters(

@@ -46,6 +46,10 @@ unsigned long long climbRandom(unsigned long long* state);
 void climbLetters(
     const unsigned char* cipher, size_t n, const Key* known, std::vector<int>* movable, std::vector<int>* present);
 
+// Makes a full assignment plainOf give no movable letter for itself: each
+// that does is swapped with one that takes neither's own.
+void climbNoSelf(int* plainOf, const std::vector<int>& movable);
+
 // The key of a full assignment plainOf (by cipher letter, plain letters 0
 // to 25) as a climb gives it: the text's letters only, and its plain text.
 ClimbedKey climbedKeyOf(const unsigned char* cipher, size_t n, const int* plainOf, double score);

@@ -114,6 +114,9 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
             plainOf[c] = free[next++];
         }
     }
+    if (search->options->noSelf) {
+        climbNoSelf(plainOf, search->movable);
+    }
     std::vector<unsigned char> plain(search->n);
     double cost = climb(search, plainOf, &plain);
     int best[26];
