@@ -38,8 +38,8 @@ constexpr size_t REFINED = 3;
 // are climbed again by words (wordClimb): letter statistics alone seldom
 // find a short text. On the quotations of 30 to 100 letters that put 50
 // of 64 right where 40 were; of 100 to 150, 32 of 34 where 31 (the median
-// 1.4 s where 1.2 s); a longer text's letters suffice, and its words would
-// take longer to weigh. The letter climb then ends after
+// of those some 0.2 s longer); a longer text's letters suffice, and its
+// words would take longer to weigh. The letter climb then ends after
 // WORD_CLIMB_LETTER_RESTARTS restarts, where it would take up to 4,096
 // more without agreeing: on the quotations of 30 to 100 letters, 1,024
 // left as many right as 20,000 and the median 1.1 s where it was 1.5 s.
