@@ -25,11 +25,6 @@ double scoreOf(const Climb* climb, const int* plainOf, std::vector<unsigned char
     return runningScore(climb->running, plain->data(), climb->n);
 }
 
-int selfAt(const Climb* climb, const int* plainOf, int c)
-{
-    return climb->options->noSelf && plainOf[c] == c;
-}
-
 // One restart: a key of its seed, climbed to where no swap of two plain
 // letters raises the score.
 ClimbedKey restart(const Climb* climb, int number)
@@ -37,43 +32,17 @@ ClimbedKey restart(const Climb* climb, int number)
     unsigned long long state = CLIMB_SEED + static_cast<unsigned long long>(number) * 0x632be59bd9b4e019ull;
     const Key& known = climb->options->known;
     int plainOf[26];
-    std::vector<int> free;
-    for (int p = 0; p < 26; ++p) {
-        if ((known.taken >> p & 1u) == 0) {
-            free.push_back(p);
-        }
-    }
-    for (size_t i = free.size(); i > 1; --i) {
-        std::swap(free[i - 1], free[climbRandom(&state) % i]);
-    }
-    size_t next = 0;
     for (int c = 0; c < 26; ++c) {
-        plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : free[next++];
+        plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : -1;
     }
+    climbFillFree(plainOf, 1, &state);
     if (climb->options->noSelf) {
         climbNoSelf(plainOf, climb->movable);
     }
     std::vector<unsigned char> plain(climb->n);
-    double score = scoreOf(climb, plainOf, &plain);
-    for (int improved = 1; improved;) {
-        improved = 0;
-        for (int c : climb->present) {
-            for (int d : climb->movable) {
-                if (d == c) {
-                    continue;
-                }
-                std::swap(plainOf[c], plainOf[d]);
-                double tried = selfAt(climb, plainOf, c) || selfAt(climb, plainOf, d) ? score - 1
-                                                                                      : scoreOf(climb, plainOf, &plain);
-                if (tried > score + 1e-9) {
-                    score = tried;
-                    improved = 1;
-                } else {
-                    std::swap(plainOf[c], plainOf[d]);
-                }
-            }
-        }
-    }
+    // the likeliest text is the cheapest at minus its score
+    double score = -climbSwaps(plainOf, climb->present, climb->movable, climb->options->noSelf,
+        [climb, &plain](const int* at) { return -scoreOf(climb, at, &plain); });
     return climbedKeyOf(climb->cipher, climb->n, plainOf, score);
 }
 
@@ -116,6 +85,29 @@ unsigned long long climbRandom(unsigned long long* state)
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
+}
+
+void climbFillFree(int* plainOf, int shuffle, unsigned long long* state)
+{
+    uint32_t used = 0;
+    for (int c = 0; c < 26; ++c) {
+        used |= plainOf[c] >= 0 ? 1u << plainOf[c] : 0;
+    }
+    std::vector<int> free;
+    for (int p = 0; p < 26; ++p) {
+        if ((used >> p & 1u) == 0) {
+            free.push_back(p);
+        }
+    }
+    for (size_t i = free.size(); shuffle && i > 1; --i) {
+        std::swap(free[i - 1], free[climbRandom(state) % i]);
+    }
+    size_t next = 0;
+    for (int c = 0; c < 26; ++c) {
+        if (plainOf[c] < 0) {
+            plainOf[c] = free[next++];
+        }
+    }
 }
 
 void climbNoSelf(int* plainOf, const std::vector<int>& movable)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <pthread.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A search over keys for a cryptogram whose letters run together: no word
@@ -45,6 +46,43 @@ unsigned long long climbRandom(unsigned long long* state);
 // (movable), and those of them that the text has (present).
 void climbLetters(
     const unsigned char* cipher, size_t n, const Key* known, std::vector<int>* movable, std::vector<int>* present);
+
+// Gives each cipher letter that plainOf (by cipher letter, plain letters 0
+// to 25) leaves at -1 a plain letter that no other takes: in order, or
+// shuffled by state where shuffle is set.
+void climbFillFree(int* plainOf, int shuffle, unsigned long long* state);
+
+// Swaps the plain letters of a cipher letter of present and one of movable
+// while a swap lowers costOf(plainOf) (none that gives a letter for itself
+// under noSelf), until none does; returns the cost then.
+template <typename CostOf>
+double climbSwaps(
+    int* plainOf, const std::vector<int>& present, const std::vector<int>& movable, int noSelf, CostOf costOf)
+{
+    auto self = [plainOf, noSelf](int c) { return noSelf && plainOf[c] == c; };
+    double cost = costOf(plainOf);
+    for (int improved = 1; improved;) {
+        improved = 0;
+        for (int c : present) {
+            for (int d : movable) {
+                if (d == c) {
+                    continue;
+                }
+                std::swap(plainOf[c], plainOf[d]);
+                if (!self(c) && !self(d)) {
+                    double tried = costOf(plainOf);
+                    if (tried < cost - 1e-9) {
+                        cost = tried;
+                        improved = 1;
+                        continue;
+                    }
+                }
+                std::swap(plainOf[c], plainOf[d]);
+            }
+        }
+    }
+    return cost;
+}
 
 // Makes a full assignment plainOf give no movable letter for itself: each
 // that does is swapped with one that takes neither's own.

@@ -55,28 +55,8 @@ int selfAt(const WordSearch* search, const int* plainOf, int c)
 // Swaps two plain letters while one lowers the cost; returns the cost.
 double climb(const WordSearch* search, int* plainOf, std::vector<unsigned char>* plain)
 {
-    double cost = costOf(search, plainOf, plain);
-    for (int improved = 1; improved;) {
-        improved = 0;
-        for (int c : search->present) {
-            for (int d : search->movable) {
-                if (d == c) {
-                    continue;
-                }
-                std::swap(plainOf[c], plainOf[d]);
-                if (!selfAt(search, plainOf, c) && !selfAt(search, plainOf, d)) {
-                    double tried = costOf(search, plainOf, plain);
-                    if (tried < cost - 1e-9) {
-                        cost = tried;
-                        improved = 1;
-                        continue;
-                    }
-                }
-                std::swap(plainOf[c], plainOf[d]);
-            }
-        }
-    }
-    return cost;
+    return climbSwaps(plainOf, search->present, search->movable, search->options->noSelf,
+        [search, plain](const int* at) { return costOf(search, at, plain); });
 }
 
 ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int number)
@@ -98,22 +78,8 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
             used |= 1u << p;
         }
     }
-    // in order, or shuffled for a start that gives no letter
-    std::vector<int> free;
-    for (int p = 0; p < 26; ++p) {
-        if ((used >> p & 1u) == 0) {
-            free.push_back(p);
-        }
-    }
-    for (size_t i = free.size(); start.key.taken == 0 && i > 1; --i) {
-        std::swap(free[i - 1], free[climbRandom(&state) % i]);
-    }
-    size_t next = 0;
-    for (int c = 0; c < 26; ++c) {
-        if (plainOf[c] < 0) {
-            plainOf[c] = free[next++];
-        }
-    }
+    // the rest in order, or shuffled for a start that gives no letter
+    climbFillFree(plainOf, start.key.taken == 0, &state);
     if (search->options->noSelf) {
         climbNoSelf(plainOf, search->movable);
     }
