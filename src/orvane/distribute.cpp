@@ -187,7 +187,7 @@ int fileWord(const char* word, int n)
 }
 
 // Distributes every line of the open input; returns the greatest length.
-int distributeLines(FILE* input, const char* path, int greatest)
+int distributeLines(FILE* input, const char* path, int greatest, const Language* lang)
 {
     LineReader reader;
     // the block's slack lets the word functions read past its last line
@@ -200,7 +200,7 @@ int distributeLines(FILE* input, const char* path, int greatest)
         // one has none
         size -= line[size - 1] == '\n';
         // the word's length picks its bucket, where its pattern is written
-        int n = normaliseSized(line, size);
+        int n = lang != nullptr ? langWordLetters(lang, line, size) : normaliseSized(line, size);
         if (n > greatest) {
             greatest = n;
         }
@@ -223,7 +223,7 @@ int distributeLines(FILE* input, const char* path, int greatest)
 
 } // namespace
 
-int bucketWordList(const char* path, int greatest)
+int bucketWordList(const char* path, int greatest, const Language* lang)
 {
     for (Bucket& bucket : buckets) {
         bucket.file = nullptr;
@@ -236,7 +236,7 @@ int bucketWordList(const char* path, int greatest)
         return greatest;
     }
     if (openShortBuckets()) {
-        greatest = distributeLines(input, path, greatest);
+        greatest = distributeLines(input, path, greatest, lang);
     }
     closeShortBuckets();
     std::fclose(input);

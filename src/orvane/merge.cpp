@@ -4,6 +4,8 @@
 #include "pattern.h"
 #include "sorts.h"
 
+#include <string>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -115,19 +117,19 @@ int sameBytes(const char* a, const char* b, size_t n)
 }
 
 // Whether the n bytes at word, with LINE_SLACK readable bytes after them,
-// are all capital letters A to Z.
-int allCapitals(const char* word, size_t n)
+// are all letters of an alphabet of letters letters: capitals from A on.
+int allCapitals(const char* word, size_t n, int letters)
 {
 #if defined(__x86_64__)
-    return allBytes(n, [word](size_t i) {
-        // A to Z moved to the lowest 26 signed bytes
+    return allBytes(n, [word, letters](size_t i) {
+        // the letters moved to the lowest signed bytes
         __m128i moved = _mm_add_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i)), _mm_set1_epi8(static_cast<char>(128 - 'A')));
-        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + letters)));
     });
 #else
     for (size_t i = 0; i < n; ++i) {
-        if (word[i] < 'A' || word[i] > 'Z') {
+        if (word[i] < 'A' || word[i] >= 'A' + letters) {
             return 0;
         }
     }
@@ -138,7 +140,7 @@ int allCapitals(const char* word, size_t n)
 // A line is a record of a word of the given length when it is the word's
 // pattern, a space and the word. A line cut short by an interrupted run, or
 // damaged in any other way, is reported, never filed under a wrong pattern.
-int validRecord(const char* line, size_t size, int length, const char* prefix)
+int validRecord(const char* line, size_t size, int length, const char* prefix, int letters)
 {
     if (length > MAX_WORD) {
         return 0;
@@ -149,7 +151,7 @@ int validRecord(const char* line, size_t size, int length, const char* prefix)
         return 0;
     }
     const char* word = line + patternSize + 1;
-    if (!allCapitals(word, static_cast<size_t>(length))) {
+    if (!allCapitals(word, static_cast<size_t>(length), letters)) {
         return 0;
     }
     // the symbols are read just as they were written: a read across the
@@ -170,13 +172,28 @@ void reportMalformed(const char* line, size_t size)
 }
 
 // Merges one line of the sorted file into the pattern list.
-void mergeLine(ListOutput* out, const char* line, size_t size, int length, const char* prefix, Previous* previous)
+// Appends a word of n letters as the list carries it: Ñ in UTF-8.
+void putWord(ListOutput* out, const char* word, size_t n)
+{
+    if (std::memchr(word, LANG_ENYE, n) == nullptr) {
+        putLine(out, word, n);
+        return;
+    }
+    std::string written;
+    for (size_t i = 0; i < n; ++i) {
+        langAppend(&written, word[i]);
+    }
+    putLine(out, written.data(), written.size());
+}
+
+void mergeLine(
+    ListOutput* out, const char* line, size_t size, int length, const char* prefix, int letters, Previous* previous)
 {
     size_t text = size > 0 && line[size - 1] == '\n' ? size - 1 : size;
     if (text == previous->size && sameBytes(line, previous->line, text)) {
         return;
     }
-    if (!validRecord(line, text, length, prefix)) {
+    if (!validRecord(line, text, length, prefix, letters)) {
         reportMalformed(line, size);
         return;
     }
@@ -186,14 +203,14 @@ void mergeLine(ListOutput* out, const char* line, size_t size, int length, const
         putLine(out, line, patternSize);
     }
     // the word, with a line feed also where the sorted file's last line has none
-    putLine(out, line + patternSize + 1, text - patternSize - 1);
+    putWord(out, line + patternSize + 1, text - patternSize - 1);
     std::memcpy(previous->line, line, text);
     previous->size = text;
 }
 
 } // namespace
 
-int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts)
+int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts, int letters)
 {
     Previous previous;
     // no line has this size, so the first record is no duplicate
@@ -215,7 +232,7 @@ int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts)
             }
             continue;
         }
-        mergeLine(&list, line, size, length, prefix, &previous);
+        mergeLine(&list, line, size, length, prefix, letters, &previous);
         if (sorts != nullptr && ++lines % POLL_LINES == 0) {
             sqPoll(sorts);
         }
@@ -252,7 +269,7 @@ int syncDirectory()
 // that the list is always the old one whole or the new one whole, and its
 // words are on disk before the intermediate files, their other copy, go.
 // Returns 0 after reporting a failure; the list is then the old one.
-int replaceList(FILE* in, int length, const char* sortedName, const char* listName, SortQueue* sorts)
+int replaceList(FILE* in, int length, const char* sortedName, const char* listName, SortQueue* sorts, int letters)
 {
     char tempName[NAME_SIZE];
     fileName(tempName, length, "wl.tmp");
@@ -261,7 +278,7 @@ int replaceList(FILE* in, int length, const char* sortedName, const char* listNa
         std::printf("\nERROR: Failed to open '%s' for writing\n", listName);
         return 0;
     }
-    int readAll = mergeSorted(in, out, length, sorts);
+    int readAll = mergeSorted(in, out, length, sorts, letters);
     int written = closeSynced(out);
     if (!readAll) {
         std::remove(tempName);
@@ -290,7 +307,7 @@ void reportFailedSort(int length)
 }
 
 // Merges and cleans up one length whose sorted bucket file is made.
-void mergeLength(int length, SortQueue* sorts)
+void mergeLength(int length, SortQueue* sorts, int letters)
 {
     char rawName[NAME_SIZE];
     char sortedName[NAME_SIZE];
@@ -303,7 +320,7 @@ void mergeLength(int length, SortQueue* sorts)
         std::printf("\nERROR: Failed to open '%s' for reading\n", sortedName);
         return;
     }
-    int replaced = replaceList(in, length, sortedName, listName, sorts);
+    int replaced = replaceList(in, length, sortedName, listName, sorts, letters);
     std::fclose(in);
     if (!replaced) {
         return;
@@ -315,7 +332,7 @@ void mergeLength(int length, SortQueue* sorts)
 
 } // namespace
 
-void mergeBuckets(int greatest)
+void mergeBuckets(int greatest, const Language* lang)
 {
     // byte order whatever the user's locale, so the lists are the same
     // on every machine
@@ -335,7 +352,7 @@ void mergeBuckets(int greatest)
     while ((length = sqNext(sorts, &status)) > 0) {
         printDot();
         if (sortSucceeded(status)) {
-            mergeLength(length, sorts);
+            mergeLength(length, sorts, lang != nullptr ? lang->letters : 26);
             continue;
         }
         reportFailedSort(length);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language.h"
 #include "sorts.h"
 
 #include <cstdio>
@@ -17,11 +18,14 @@
 // file too once it was merged from, so that no word is lost. A sort ended
 // by the user's interrupt or quit ends the others and then the run, by the
 // same signal, with every raw bucket file not yet merged kept.
-void mergeBuckets(int greatest);
+// Words of a language with more letters than A to Z (language.h) carry the
+// internal byte of each such letter in the buckets, and as UTF-8 in the list.
+void mergeBuckets(int greatest, const Language* lang);
 
 // Merges the sorted records of words of length letters from sorted into the
 // pattern list written to out: each pattern once, then its distinct words.
 // A line that is not such a record is reported on standard output and
-// skipped. Now and then it polls sorts, when not null (sqPoll). Returns 0
-// when a read of sorted failed.
-int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts);
+// skipped. Now and then it polls sorts, when not null (sqPoll). The words
+// are of an alphabet of letters letters: 27 takes Ñ too. Returns 0 when a
+// read of sorted failed.
+int mergeSorted(FILE* sorted, FILE* out, int length, SortQueue* sorts, int letters = 26);
