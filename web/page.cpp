@@ -44,6 +44,13 @@ const void* englishModel(size_t* size)
     return model;
 }
 
+// The page solves in English only: it carries no other language's counts.
+const char* languageFrequencies(const char*, size_t* size)
+{
+    *size = 0;
+    return "";
+}
+
 extern "C" {
 
 // Hands over data/english.freq and data/english.lm (8-byte aligned), which

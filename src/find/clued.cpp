@@ -132,7 +132,7 @@ Cost weighKeyed(const void* data, Key* key, uint32_t* guessed)
         // the alphabet agrees with the fixed letters: it spells the rest
         Key full;
         keyedKey(&alphabet, &full);
-        for (int c = 0; c < 26; ++c) {
+        for (int c = 0; c < MOST_LETTERS; ++c) {
             if ((*guessed >> c & 1u) != 0) {
                 keyAdd(&fixed, static_cast<char>('A' + c), full.plainOf[c]);
             }

@@ -97,8 +97,9 @@ void printHelp()
 }
 
 // The lists installed with the program, share/orvane/lists beside the bin
-// that holds it, wherever it was installed; "" when it cannot be told.
-std::string installedLists()
+// that holds it, wherever it was installed, and lists-es and the like for
+// the other languages; "" when it cannot be told.
+std::string installedLists(const Language* lang)
 {
     char path[4096];
     ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -110,7 +111,61 @@ std::string installedLists()
         size_t slash = prefix.rfind('/');
         prefix = slash == std::string::npos ? std::string() : prefix.substr(0, slash);
     }
-    return prefix + "/share/orvane/lists";
+    return prefix + "/share/orvane/lists" + (lang == langEnglish() ? "" : std::string("-") + lang->code);
+}
+
+int parseLanguage(CommandOptions* options, const char* value)
+{
+    options->run.language = langNamed(value);
+    if (options->run.language == nullptr) {
+        std::fprintf(
+            stderr, "orvane-find: unknown language '%s'; --lang takes one of %s\n", value, langCodes().c_str());
+        return 0;
+    }
+    return 1;
+}
+
+// The -k values, in the language's letters.
+int parseKnown(CommandOptions* options)
+{
+    keyAlphabet = options->run.language->letters;
+    for (const char* value : options->known) {
+        std::string folded;
+        if (!runFold(&options->run, value, &folded) || !keyParse(&options->run.known, folded.c_str())) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The lists to read: -d's, else the current directory's when it holds lists
+// of the language, else the installed ones. Says what is wrong: a directory
+// that cannot be read, or lists of another language.
+int chooseLists(CommandOptions* options)
+{
+    const Language* lang = options->run.language;
+    if (options->run.dir == nullptr) {
+        static std::string installed;
+        installed = installedLists(lang);
+        int here = listsLongest(".") > 0 && listsLanguage(".") == lang;
+        options->run.dir = here || installed.empty() || listsLongest(installed.c_str()) == 0 ? "." : installed.c_str();
+    }
+    int directory = open(options->run.dir, O_RDONLY | O_DIRECTORY);
+    if (directory < 0) {
+        std::fprintf(stderr, "orvane-find: cannot read the directory %s: %s\n", options->run.dir, std::strerror(errno));
+        return 0;
+    }
+    close(directory);
+    const Language* listed = listsLanguage(options->run.dir);
+    if (listsLongest(options->run.dir) > 0 && listed != lang) {
+        std::fprintf(stderr,
+            "orvane-find: the lists in %s are of %s, not %s: give --lang %s, or make lists of %s with "
+            "orvane --lang %s\n",
+            options->run.dir, listed != nullptr ? listed->name : "an unknown language", lang->name,
+            listed != nullptr ? listed->code : "LANG", lang->name, lang->code);
+        return 0;
+    }
+    return 1;
 }
 
 int usageError()
@@ -212,8 +267,9 @@ constexpr int MODE_ENCIPHER = 2;
 
 const OptionRule RULES[] = {
     { "dir", 'd', required_argument, [](CommandOptions* o, const char* v) { return (o->run.dir = v, 1); }, nullptr, 0 },
-    { "known", 'k', required_argument, [](CommandOptions* o, const char* v) { return keyParse(&o->run.known, v); },
+    { "known", 'k', required_argument, [](CommandOptions* o, const char* v) { return (o->known.push_back(v), 1); },
         nullptr, 0 },
+    { "lang", 0, required_argument, parseLanguage, nullptr, 0 },
     { "limit", 'n', required_argument, parseLimit, "-n limits the solutions", MODE_SOLVE },
     { "frequencies", 'f', required_argument,
         [](CommandOptions* o, const char* v) { return (o->run.frequencies = v, 1); }, "-f sets the word counts",
@@ -265,6 +321,8 @@ void clearOptions(CommandOptions* options)
     options->run.keyed = KEYED_NONE;
     options->run.cribs = nullptr;
     options->run.cribCount = 0;
+    options->run.language = langEnglish();
+    options->known.clear();
     options->solve = 0;
     options->lines = 0;
     options->encipher = 0;
@@ -355,7 +413,7 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
             return -1;
         }
     }
-    if (!checkModes(options, given.data(), static_cast<int>(given.size()))) {
+    if (!checkModes(options, given.data(), static_cast<int>(given.size())) || !parseKnown(options)) {
         return -1;
     }
     options->run.cribs = options->cribs.data();
@@ -370,17 +428,8 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
         usageError();
         return -1;
     }
-    if (options->run.dir == nullptr) {
-        static std::string installed;
-        installed = installedLists();
-        int here = listsLongest(".") > 0;
-        options->run.dir = here || installed.empty() || listsLongest(installed.c_str()) == 0 ? "." : installed.c_str();
-    }
-    int directory = open(options->run.dir, O_RDONLY | O_DIRECTORY);
-    if (directory < 0) {
-        std::fprintf(stderr, "orvane-find: cannot read the directory %s: %s\n", options->run.dir, std::strerror(errno));
+    if (!chooseLists(options)) {
         return -1;
     }
-    close(directory);
     return optind;
 }

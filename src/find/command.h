@@ -16,6 +16,7 @@ struct CommandOptions {
     std::vector<std::string> keywords; // to encipher with
     int slide; // to encipher with; -1: the least that moves every letter
     std::vector<const char*> cribs;
+    std::vector<const char*> known; // -k, read once the language is known
 };
 
 // Parses the options; returns the index of the first operand, or -1 when

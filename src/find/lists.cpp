@@ -1,5 +1,6 @@
 #include "lists.h"
 
+#include "key.h"
 #include "lines.h"
 #include "pattern.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -51,19 +53,59 @@ int isPattern(const char* line, int n)
     return std::memcmp(pattern, line, static_cast<size_t>(patternLength(n))) == 0;
 }
 
+// A word of the list's length with Ñ among its letters, in a list of an
+// alphabet that has it.
+LineKind lineWithEnye(const ListFile* list, const char* line, size_t size, char* key, char* word)
+{
+    char letters[MAX_WORD];
+    int n = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+    for (size_t i = 0; i < size && n < list->length;) {
+        char letter = 0;
+        int lower = 0;
+        int step
+            = list->letters == MOST_LETTERS ? langLetterAt(langNamed("es"), bytes + i, size - i, &letter, &lower) : 0;
+        if (step == 0 || lower) {
+            return LINE_BAD;
+        }
+        letters[n++] = letter;
+        i += static_cast<size_t>(step);
+        if (n == list->length && i != size) {
+            return LINE_BAD;
+        }
+    }
+    if (n != list->length) {
+        return LINE_BAD;
+    }
+    patternOfLength(letters, n, key);
+    if (word != nullptr) {
+        std::memcpy(word, letters, static_cast<size_t>(n));
+    }
+    return LINE_WORD;
+}
+
 // Classifies a line, given without its line feed, and writes the pattern of
 // the group it belongs to into key (PATTERN_SIZE bytes).
-LineKind lineKey(const ListFile* list, const char* line, size_t size, char* key)
+// A word's letters go to word, when not null (MAX_WORD bytes): a word of
+// Ñ has more bytes than letters.
+LineKind lineKey(const ListFile* list, const char* line, size_t size, char* key, char* word = nullptr)
 {
     int n = list->length;
     if (size == static_cast<size_t>(n)) {
         for (int i = 0; i < n; ++i) {
             if (line[i] < 'A' || line[i] > 'Z') {
-                return LINE_BAD;
+                return lineWithEnye(list, line, size, key, word);
             }
         }
         patternOfLength(line, n, key);
+        if (word != nullptr) {
+            std::memcpy(word, line, size);
+        }
         return LINE_WORD;
+    }
+    if (size > static_cast<size_t>(n) && size <= 2 * static_cast<size_t>(n)
+        && static_cast<unsigned char>(line[0]) >= 'A') {
+        return lineWithEnye(list, line, size, key, word);
     }
     if (size == static_cast<size_t>(patternLength(n)) && isPattern(line, n)) {
         std::memcpy(key, line, size);
@@ -148,7 +190,8 @@ int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
     while (ok && (size = lrNext(&reader, LINE_LIMIT, &line)) > 0) {
         size_t text = line[size - 1] == '\n' ? size - 1 : size;
         char key[PATTERN_SIZE];
-        LineKind kind = text < LINE_LIMIT ? lineKey(list, line, text, key) : LINE_BAD;
+        char word[MAX_WORD];
+        LineKind kind = text < LINE_LIMIT ? lineKey(list, line, text, key, word) : LINE_BAD;
         if (kind == LINE_BAD) {
             reportBad(list, offset);
             ok = 0;
@@ -170,7 +213,7 @@ int scanGroup(ListFile* list, long lo, const char* pattern, std::string* words)
         if (order == 0) {
             found = 1;
             if (kind == LINE_WORD) {
-                words->append(line, text);
+                words->append(word, static_cast<size_t>(list->length));
             }
         }
     }
@@ -211,6 +254,7 @@ int listUse(ListFile* list, FILE* file, const std::string& name, int length)
     list->file = file;
     list->name = name;
     list->length = length;
+    list->letters = keyAlphabet;
     list->bytesRead = 0;
     list->scanSpan = LIST_SCAN_SPAN;
     // each step of the search reads only what it asks for
@@ -327,4 +371,17 @@ void listsEveryWord(const char* dir, int from, int to, std::vector<std::string>*
         std::fclose(file);
     }
     std::free(line);
+}
+
+const Language* listsLanguage(const char* dir)
+{
+    std::string path = std::string(dir) + "/" + LISTS_LANGUAGE_FILE;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return langEnglish();
+    }
+    char code[16] = "";
+    int read = std::fscanf(file, "%15s", code);
+    std::fclose(file);
+    return read == 1 ? langNamed(code) : nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdio>
+
+#include "language.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ struct ListFile {
     FILE* file;
     std::string name; // as messages give it: "DIR/N.wl"
     int length; // N
+    int letters; // of the alphabet its words are in: keyAlphabet when opened
     long size; // bytes, when opened
     size_t bytesRead; // by the searches so far
     long scanSpan; // below this many bytes the search reads on line by line
@@ -62,6 +65,13 @@ void listsClose(ListSet* lists);
 // The greatest length N of a list in dir, a file named N.wl, or 0 when it
 // holds none.
 int listsLongest(const char* dir);
+
+// The language of the lists of dir, as orvane --lang names it beside them
+// (the file LISTS_LANGUAGE_FILE), or English where nothing names one; null
+// for a name that is no language.
+const Language* listsLanguage(const char* dir);
+
+constexpr const char* LISTS_LANGUAGE_FILE = "orvane.lang";
 
 // Appends every word of the lists of from to to letters in dir, in the
 // lists' order; a list that is missing or cannot be read adds none: for

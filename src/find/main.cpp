@@ -19,8 +19,12 @@ namespace {
 
 int lookUp(const CommandOptions* options, const char* argument)
 {
-    std::string cipher = argument;
-    int n = normalisedLength(cipher.data());
+    std::string folded;
+    if (!runFold(&options->run, argument, &folded)) {
+        return FIND_ERROR;
+    }
+    std::string cipher = runLetters(options->run.language, folded);
+    int n = static_cast<int>(cipher.size());
     if (n == 0 || n > MAX_WORD) {
         std::fprintf(stderr,
             n == 0 ? "orvane-find: '%s' has no letters\n" : "orvane-find: '%s' has more than %d letters\n", argument,
@@ -48,8 +52,11 @@ int lookUp(const CommandOptions* options, const char* argument)
     size_t size = static_cast<size_t>(n);
     for (size_t at = 0; at < words.size(); at += size) {
         if (keyFits(&options->run.known, cipher.data(), words.data() + at, n)) {
-            std::fwrite(words.data() + at, 1, size, stdout);
-            std::putchar('\n');
+            std::string word;
+            for (size_t i = 0; i < size; ++i) {
+                langAppend(&word, words[at + i]);
+            }
+            std::puts(word.c_str());
             status = FIND_MATCH;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "alphabet.h"
 #include "key.h"
+#include "language.h"
 
 // What a solve is asked, as the command's options and the page's controls
 // give it, and the exit statuses it ends with: shared by the solve of a
@@ -29,4 +30,5 @@ struct RunOptions {
     int keyed; // the key is a keyed alphabet of this kind (alphabet.h), KEYED_ANY, or KEYED_NONE
     const char* const* cribs; // words the plain text holds, cribCount of them
     int cribCount;
+    const Language* language = langEnglish(); // of the text, the lists and the counts
 };

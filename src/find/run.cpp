@@ -11,6 +11,7 @@
 #include "say.h"
 #include "text.h"
 #include "undivided.h"
+#include "unigram.h"
 
 #include "pattern.h"
 
@@ -69,14 +70,32 @@ int checkText(const RunOptions* options, const std::string* pieces, int count)
     return 1;
 }
 
+// The pieces folded to the letters of the language; says what is wrong.
+int foldPieces(const RunOptions* options, const std::string* pieces, int count, std::vector<std::string>* folded)
+{
+    // the offsets in messages are of the text as solved: the pieces and a
+    // space between each two
+    size_t offset = 0;
+    for (int i = 0; i < count; ++i) {
+        folded->emplace_back();
+        if (!runFold(options, pieces[i], &folded->back(), offset)) {
+            return 0;
+        }
+        offset += pieces[i].size() + 1;
+    }
+    return 1;
+}
+
 int readText(Puzzle* puzzle, const RunOptions* options, const std::string* pieces, int count)
 {
-    if (!checkText(options, pieces, count)) {
+    std::vector<std::string> folded;
+    if (!checkText(options, pieces, count) || !foldPieces(options, pieces, count, &folded)) {
         return 0;
     }
+    puzzle->text.lang = options->language;
     for (int i = 0; i < count; ++i) {
         if (!textAdd(
-                &puzzle->text, pieces[i].data(), pieces[i].size(), options->where != nullptr ? options->where : "")) {
+                &puzzle->text, folded[i].data(), folded[i].size(), options->where != nullptr ? options->where : "")) {
             return 0;
         }
     }
@@ -188,16 +207,13 @@ void* buildLetters(void* argument)
 int readLetters(
     const RunOptions* options, const std::string* pieces, int count, std::string* shown, std::string* letters)
 {
-    if (!checkText(options, pieces, count)) {
+    std::vector<std::string> folded;
+    if (!checkText(options, pieces, count) || !foldPieces(options, pieces, count, &folded)) {
         return 0;
     }
     for (int i = 0; i < count; ++i) {
-        *shown += (i > 0 ? " " : "") + pieces[i];
-        // the letters as the word functions take them (checkText has
-        // refused a NUL, which would end the piece early)
-        std::string piece = pieces[i];
-        normaliseWord(piece.data());
-        *letters += piece.c_str();
+        *shown += (i > 0 ? " " : "") + folded[i];
+        *letters += runLetters(options->language, folded[i]);
     }
     if (letters->empty()) {
         runSay(options, "the text has no letter to solve\n");
@@ -255,7 +271,7 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
 
 // The word counts that a model's unigrams imply, for the search to find
 // what the model likes.
-int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* name)
+int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* name, const Language* lang)
 {
     std::string counts;
     char count[64];
@@ -269,10 +285,35 @@ int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* 
         // millionth of one takes the table's floor
         std::snprintf(
             count, sizeof count, " %.6f\n", std::exp(-static_cast<double>(model->unigramCosts[w]) / COST_SCALE) * 1e12);
-        counts.append(word, size);
+        for (size_t i = 0; i < size; ++i) {
+            langAppend(&counts, word[i]);
+        }
         counts += count;
     }
-    return freqLoadText(table, name, counts.data(), counts.size());
+    return freqLoadText(table, name, counts.data(), counts.size(), lang);
+}
+
+// The language model and the word counts that a solve ranks by: the
+// built-in ones, or those of -f or -m; in a language other than English,
+// the counts (built-in or -f) and a model of them alone, or -m's.
+int loadModels(const RunOptions* options, LanguageModel* model, std::string* modelData, FrequencyTable* table)
+{
+    const Language* lang = options->language;
+    if (lang != langEnglish()) {
+        if (options->model != nullptr) {
+            return arpaRead(model, modelData, options->model, lang) && tableOfModel(table, model, options->model, lang);
+        }
+        int loaded = options->frequencies != nullptr ? freqLoadFile(table, options->frequencies, lang)
+                                                     : freqLoadLanguage(table, lang);
+        return loaded && unigramModel(model, modelData, table, lang);
+    }
+    if (options->model != nullptr ? !arpaRead(model, modelData, options->model)
+                                  : options->frequencies == nullptr && !lmLoadBuiltin(model)) {
+        return 0;
+    }
+    return options->frequencies != nullptr ? freqLoadFile(table, options->frequencies)
+        : options->model != nullptr        ? tableOfModel(table, model, options->model, lang)
+                                           : freqLoadBuiltin(table);
 }
 
 void reportStop(const SolveResult* result, const RunOptions* options)
@@ -298,8 +339,37 @@ void reportStop(const SolveResult* result, const RunOptions* options)
 
 } // namespace
 
+int runFold(const RunOptions* options, const std::string& text, std::string* folded, size_t base)
+{
+    const Language* lang = options->language;
+    size_t offset = 0;
+    LangFold fold = langFold(lang, text.data(), text.size(), folded, &offset);
+    if (fold == LANG_INVALID) {
+        runSay(options, "the text is not UTF-8 at byte %zu\n", base + offset);
+    } else if (fold == LANG_OUTSIDE) {
+        int size = (text[offset] & 0xE0) == 0xC0 ? 2 : (text[offset] & 0xF0) == 0xE0 ? 3 : 4;
+        runSay(options, "the text has a letter that %s does not write (%.*s) at byte %zu\n", lang->name, size,
+            text.data() + offset, base + offset);
+    }
+    return fold == LANG_FOLDED;
+}
+
+std::string runLetters(const Language* lang, const std::string& folded)
+{
+    std::string letters;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(folded.data());
+    for (size_t i = 0; i < folded.size();) {
+        char letter = 0;
+        int size = langLetterAt(lang, bytes + i, folded.size() - i, &letter);
+        letters += size > 0 ? std::string(1, letter) : std::string();
+        i += size > 0 ? static_cast<size_t>(size) : 1;
+    }
+    return letters;
+}
+
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
 {
+    keyAlphabet = options->language->letters;
     SolveResult own = {};
     if (result == nullptr) {
         result = &own;
@@ -308,9 +378,11 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     Puzzle puzzle;
     puzzle.known = options->known;
     puzzle.noSelf = options->noSelf;
-    for (int c = 0; c < 26 && options->noSelf; ++c) {
+    for (int c = 0; c < MOST_LETTERS && options->noSelf; ++c) {
         if (options->known.plainOf[c] == 'A' + c) {
-            runSay(options, "-k gives %c for itself, which --no-self rules out\n", 'A' + c);
+            std::string letter;
+            langAppend(&letter, static_cast<char>('A' + c));
+            runSay(options, "-k gives %s for itself, which --no-self rules out\n", letter.c_str());
             return FIND_ERROR;
         }
     }
@@ -327,20 +399,16 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     // model's own words, steer the search
     LanguageModel model;
     std::string modelData;
-    if (options->model != nullptr ? !arpaRead(&model, &modelData, options->model)
-                                  : options->frequencies == nullptr && !lmLoadBuiltin(&model)) {
-        return FIND_ERROR;
-    }
     FrequencyTable table;
-    int loaded = options->frequencies != nullptr ? freqLoadFile(&table, options->frequencies)
-        : options->model != nullptr              ? tableOfModel(&table, &model, options->model)
-                                                 : freqLoadBuiltin(&table);
-    if (!loaded) {
+    if (!loadModels(options, &model, &modelData, &table)) {
         return FIND_ERROR;
     }
+    // English has a word model but under -f; the others always have one,
+    // of their counts but under -m
+    const LanguageModel* wordModel
+        = options->frequencies == nullptr || options->language != langEnglish() ? &model : nullptr;
     if (options->undivided) {
-        return undivided(
-            options, shown, cipherLetters, options->frequencies == nullptr ? &model : nullptr, &table, result);
+        return undivided(options, shown, cipherLetters, wordModel, &table, result);
     }
     noteGroupsOfFive(options, &puzzle.text);
     std::vector<Key> places;
@@ -359,7 +427,6 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     // the letter model is made on a core of its own while the lists are
     // read, where threads can be had: it takes about as long
-    const LanguageModel* wordModel = options->frequencies == nullptr ? &model : nullptr;
     LetterModel letters;
     LetterBuild build = { &letters, wordModel, &table };
     pthread_t builder = {};

@@ -48,6 +48,19 @@ constexpr size_t WORD_CLIMB_STARTS = 10;
 constexpr size_t WORD_CLIMB_PLACE_STARTS = 2;
 constexpr int WORD_CLIMB_LETTER_RESTARTS = 1024;
 
+// A line of plain letters (from) as the language writes them: Ñ in UTF-8.
+std::string lettersShown(const std::string& line, int fromLetters)
+{
+    if (!fromLetters || keyAlphabet < MOST_LETTERS) {
+        return line;
+    }
+    std::string shown;
+    for (char c : line) {
+        langAppend(&shown, c);
+    }
+    return shown;
+}
+
 struct Reading {
     Cost cost;
     std::string line;
@@ -64,7 +77,7 @@ int swapPlain(const RunOptions* options, const Key* key, char a, char b, Key* sw
         return 0;
     }
     *swapped = *key;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         char p = key->plainOf[c];
         if (p != a && p != b) {
             continue;
@@ -75,7 +88,7 @@ int swapPlain(const RunOptions* options, const Key* key, char a, char b, Key* sw
         }
     }
     swapped->taken = 0;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         swapped->taken |= swapped->plainOf[c] != 0 ? 1u << (swapped->plainOf[c] - 'A') : 0;
     }
     plain->clear();
@@ -102,8 +115,8 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
             std::string plain;
         };
         std::vector<Swap> swaps;
-        for (char a = 'A'; a <= 'Z'; ++a) {
-            for (char b = 'A'; b <= 'Z'; ++b) {
+        for (char a = 'A'; a < 'A' + keyAlphabet; ++a) {
+            for (char b = 'A'; b < 'A' + keyAlphabet; ++b) {
                 // a doubtful letter, with any other once; in a short text,
                 // where a letter that occurs once makes a word no less
                 // plausible, any two
@@ -153,9 +166,15 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
 // letter of each, '-' for a letter the text lacks.
 void printKey(const Key* key)
 {
-    char cipherOf[27];
+    char cipherOf[MOST_LETTERS + 1];
     keyCipherRow(key, cipherOf);
-    std::fprintf(stderr, "orvane-find: plain  abcdefghijklmnopqrstuvwxyz\norvane-find: cipher %s\n", cipherOf);
+    std::string plain;
+    std::string cipher;
+    for (int p = 0; p < keyAlphabet; ++p) {
+        langAppend(&plain, static_cast<char>('A' + p), 1);
+        langAppend(&cipher, cipherOf[p]);
+    }
+    std::fprintf(stderr, "orvane-find: plain  %s\norvane-find: cipher %s\n", plain.c_str(), cipher.c_str());
 }
 
 // How far the first text is ahead of the next, for a user to know whether
@@ -284,7 +303,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
             if (model != nullptr) {
                 reading.line = key.plain;
             } else {
-                textShowWritten(shown, &key.key, &reading.line);
+                textShowWritten(shown, &key.key, &reading.line, 0, options->language);
             }
         }
         readings.push_back(reading);
@@ -304,7 +323,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         if (i > 0 && readings[i].line == readings[i - 1].line) {
             continue;
         }
-        std::printf("%s\n", readings[i].line.c_str());
+        std::printf("%s\n", lettersShown(readings[i].line, model != nullptr).c_str());
         ++printed;
     }
     std::fflush(stdout);

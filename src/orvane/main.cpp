@@ -77,8 +77,7 @@ void runBatch(int count, char** paths, const Language* lang)
 int readLanguage(int* argc, char*** argv, const Language** lang)
 {
     *lang = nullptr;
-    if (*argc < 2 || std::strncmp((*argv)[1], "--lang", 6) != 0
-        || ((*argv)[1][6] != '\0' && (*argv)[1][6] != '=')) {
+    if (*argc < 2 || std::strncmp((*argv)[1], "--lang", 6) != 0 || ((*argv)[1][6] != '\0' && (*argv)[1][6] != '=')) {
         return 1;
     }
     const char* code = (*argv)[1][6] == '=' ? (*argv)[1] + 7 : *argc > 2 ? (*argv)[2] : nullptr;

@@ -28,7 +28,7 @@ float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned cha
     float score = 0;
     for (size_t i = 0; i < grams; ++i) {
         plain[i + 3] = plainOf[cipher[i + 3]];
-        score += table[((plain[i] * 26 + plain[i + 1]) * 26 + plain[i + 2]) * 26 + plain[i + 3]];
+        score += table[runningIndex(best->running, plain + i)];
         if ((i & 3) == 3 && score + best->most * static_cast<float>(grams - 1 - i) < floor) {
             return -INFINITY;
         }

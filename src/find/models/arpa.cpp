@@ -37,6 +37,7 @@ struct Reading {
     std::unordered_map<std::string, int32_t> ids;
     std::vector<std::string> spellings; // by id
     std::vector<Gram> grams[MOST_ORDER]; // by order - 1
+    const Language* lang;
 };
 
 int fail(const Reading* reading, const char* what)
@@ -100,9 +101,13 @@ int32_t wordId(Reading* reading, const std::string& word)
 {
     std::string key = word;
     if (word != "<s>" && word != "</s>" && word != "<unk>") {
-        key.push_back('\0');
-        normaliseWord(key.data());
-        key.resize(std::strlen(key.c_str()));
+        if (reading->lang == langEnglish()) {
+            key.push_back('\0');
+            normaliseWord(key.data());
+            key.resize(std::strlen(key.c_str()));
+        } else {
+            key.resize(static_cast<size_t>(langWordLetters(reading->lang, key.data(), key.size())));
+        }
         if (key.empty()) {
             return -1;
         }
@@ -346,9 +351,10 @@ int buildData(Reading* reading, std::string* data)
 
 } // namespace
 
-int arpaParse(LanguageModel* model, std::string* data, const char* name, const char* text, size_t size)
+int arpaParse(
+    LanguageModel* model, std::string* data, const char* name, const char* text, size_t size, const Language* lang)
 {
-    Reading reading = { name, text, size, 0, 0, {}, {}, {} };
+    Reading reading = { name, text, size, 0, 0, {}, {}, {}, lang };
     if (size == 0) {
         std::fprintf(stderr, "orvane-find: %s: an empty file, no model\n", name);
         return 0;
@@ -403,7 +409,7 @@ int arpaParse(LanguageModel* model, std::string* data, const char* name, const c
     return buildData(&reading, data) && lmLoadData(model, name, data->data(), data->size());
 }
 
-int arpaRead(LanguageModel* model, std::string* data, const char* path)
+int arpaRead(LanguageModel* model, std::string* data, const char* path, const Language* lang)
 {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
@@ -422,5 +428,5 @@ int arpaRead(LanguageModel* model, std::string* data, const char* path)
         std::fprintf(stderr, "orvane-find: cannot read %s: %s\n", path, std::strerror(errno));
         return 0;
     }
-    return arpaParse(model, data, path, text.data(), text.size());
+    return arpaParse(model, data, path, text.data(), text.size(), lang);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language.h"
 #include "model.h"
 
 #include <cstddef>
@@ -22,7 +23,9 @@
 // n-gram, a probability that is not a number, an n-gram of the wrong
 // order, counts that disagree with the n-grams that follow, a missing
 // \end\, or a model without a word.
-int arpaRead(LanguageModel* model, std::string* data, const char* path);
+// Words of a language other than English are its letters (langWordLetters).
+int arpaRead(LanguageModel* model, std::string* data, const char* path, const Language* lang = langEnglish());
 
 // As arpaRead, for size bytes of text, named name in messages.
-int arpaParse(LanguageModel* model, std::string* data, const char* name, const char* text, size_t size);
+int arpaParse(LanguageModel* model, std::string* data, const char* name, const char* text, size_t size,
+    const Language* lang = langEnglish());

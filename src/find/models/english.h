@@ -8,3 +8,7 @@
 // its WebAssembly build when it starts (web/page.cpp).
 const char* englishFrequencies(size_t* size);
 const void* englishModel(size_t* size);
+
+// The word counts of the language of code ("es": data/es.freq), or an empty
+// text (size 0) for a language without them.
+const char* languageFrequencies(const char* code, size_t* size);

@@ -101,7 +101,9 @@ LineResult addLine(FrequencyTable* table, const char* line, size_t size)
     table->words.resize(offset + wordSize + 1);
     std::memcpy(table->words.data() + offset, word, wordSize);
     table->words[offset + wordSize] = '\0';
-    size_t letters = static_cast<size_t>(normalisedLength(table->words.data() + offset));
+    size_t letters = table->lang == langEnglish()
+        ? static_cast<size_t>(normalisedLength(table->words.data() + offset))
+        : static_cast<size_t>(langWordLetters(table->lang, table->words.data() + offset, wordSize));
     table->words.resize(offset + letters);
     if (letters == 0 || !(value > 0) || !std::isfinite(value)) {
         return LINE_SKIPPED;
@@ -132,6 +134,7 @@ void startTable(FrequencyTable* table)
     table->total = 0;
     table->sorted = nullptr;
     table->sortedSize = 0;
+    table->lang = langEnglish();
 }
 
 // The count of a word in lines of "WORD COUNT", in byte order of the words:
@@ -238,9 +241,10 @@ int freqLoadBuiltin(FrequencyTable* table)
     return table->total > 0;
 }
 
-int freqLoadFile(FrequencyTable* table, const char* path)
+int freqLoadFile(FrequencyTable* table, const char* path, const Language* lang)
 {
     startTable(table);
+    table->lang = lang;
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         std::fprintf(stderr, "orvane-find: cannot open %s: %s\n", path, std::strerror(errno));
@@ -268,9 +272,10 @@ int freqLoadFile(FrequencyTable* table, const char* path)
     return ok && finishTable(table, path);
 }
 
-int freqLoadText(FrequencyTable* table, const char* name, const char* text, size_t size)
+int freqLoadText(FrequencyTable* table, const char* name, const char* text, size_t size, const Language* lang)
 {
     startTable(table);
+    table->lang = lang;
     table->words.reserve(size);
     size_t lineNumber = 0;
     size_t start = 0;
@@ -286,6 +291,14 @@ int freqLoadText(FrequencyTable* table, const char* name, const char* text, size
         start = end;
     }
     return finishTable(table, name);
+}
+
+int freqLoadLanguage(FrequencyTable* table, const Language* lang)
+{
+    size_t size = 0;
+    const char* text = languageFrequencies(lang->code, &size);
+    std::string name = std::string("the built-in ") + lang->name + " word counts";
+    return freqLoadText(table, name.c_str(), text, size, lang);
 }
 
 double freqCount(const FrequencyTable* table, const char* word, size_t n)

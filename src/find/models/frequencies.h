@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "language.h"
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct FrequencyTable {
     // but the lookups, so that a run starts at once
     const char* sorted;
     size_t sortedSize;
+    const Language* lang; // whose letters the words are (langWordLetters)
 };
 
 // The table built in: SUBTLEX-US word counts (51 million words of film
@@ -40,10 +43,15 @@ int freqLoadBuiltin(FrequencyTable* table);
 // letters, are skipped. Returns 0 after printing on standard error a file
 // that cannot be opened or read, a malformed line with its number, or a
 // file without a word counted above 0; the table is then unusable.
-int freqLoadFile(FrequencyTable* table, const char* path);
+int freqLoadFile(FrequencyTable* table, const char* path, const Language* lang = langEnglish());
 
 // As freqLoadFile, for size bytes of text in memory, named name in messages.
-int freqLoadText(FrequencyTable* table, const char* name, const char* text, size_t size);
+int freqLoadText(
+    FrequencyTable* table, const char* name, const char* text, size_t size, const Language* lang = langEnglish());
+
+// The counts built in for a language other than English: of film subtitles
+// too (FrequencyWords, OpenSubtitles 2018), its 50,000 commonest words.
+int freqLoadLanguage(FrequencyTable* table, const Language* lang);
 
 // The count of a word of n upper-case letters; 0 when the table lacks it.
 double freqCount(const FrequencyTable* table, const char* word, size_t n);

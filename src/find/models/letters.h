@@ -2,6 +2,7 @@
 
 #include "cost.h"
 #include "frequencies.h"
+#include "key.h"
 #include "model.h"
 
 #include <cstddef>
@@ -11,18 +12,18 @@
 // A letter model: how likely each letter of a word is after the letters
 // before it, and where a word ends, for the spelling of words that no list
 // holds (names above all). It is a character n-gram model of order
-// LETTER_ORDER over the 26 letters and a word boundary, with interpolated
+// LETTER_ORDER over the letters of the alphabet and a word boundary, with interpolated
 // Witten-Bell smoothing, so that a sequence never seen still has a cost:
 // P(s | c) = (n(c s) + T(c) P(s | c')) / (n(c) + T(c)), where T(c) counts the
 // different symbols seen after c, c' is c without its first symbol, and
-// order 1 falls back on 1/27.
+// order 1 falls back on 1/27 (the boundary and 26 letters; 1/28 with Ñ).
 // It is made of the words of the word model in use, each counted once
 // whatever its probability: the built-in model's 72,000 words hold many
 // names, and the words of an -m model, or of an -f table, spell its own
 // language.
 //
 // While it is made, counts[k] holds, for each sequence of k + 1 symbols
-// (symbol 0 the boundary, 1 to 26 the letters, the oldest first, as a number
+// (symbol 0 the boundary, then the letters from 1, the oldest first, as a number
 // in base LETTER_SYMBOLS), how often it was seen in a word as an event: its
 // last symbol after the others. lettersFinish turns the counts into tables,
 // so that a letter costs an array read or two: rows of -ln P(symbol |
@@ -37,10 +38,11 @@
 // names of american-english that it lacks; absolute discounting (0.8) cost
 // 0.01 to 0.05 more at each order. Order 4 with Witten-Bell it is.
 constexpr int LETTER_ORDER = 4;
-constexpr int LETTER_SYMBOLS = 27; // the boundary and 26 letters
+constexpr int LETTER_SYMBOLS = MOST_LETTERS + 1; // the boundary and the longest alphabet
 constexpr int32_t LETTER_NO_ROW = -1;
 
 struct LetterModel {
+    int symbols; // in use: the boundary and the keyAlphabet letters when cleared
     std::vector<uint32_t> counts[LETTER_ORDER]; // emptied by lettersFinish
     std::vector<float> rows;
     std::vector<int32_t> rowOf[LETTER_ORDER];

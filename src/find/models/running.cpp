@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr size_t SIZES[4] = { 1, 26, 26 * 26, 26 * 26 * 26 };
-
 // Counts of a body of words, as each adds to them.
 struct Counts {
+    size_t letters; // of the alphabet
+    size_t sizes[5]; // letters^k
     std::vector<double> grams; // inside words
     std::vector<double> starts[4]; // by length 1 to 3: the words' first letters
     std::vector<double> ends[4]; // and their last
@@ -17,19 +17,24 @@ struct Counts {
 
 void startCounts(Counts* counts)
 {
-    counts->grams.assign(RUNNING_GRAMS, 0);
+    counts->letters = static_cast<size_t>(keyAlphabet);
+    counts->sizes[0] = 1;
+    for (size_t k = 1; k <= 4; ++k) {
+        counts->sizes[k] = counts->sizes[k - 1] * counts->letters;
+    }
+    counts->grams.assign(counts->sizes[4], 0);
     for (size_t k = 1; k < 4; ++k) {
-        counts->starts[k].assign(SIZES[k], 0);
-        counts->ends[k].assign(SIZES[k], 0);
+        counts->starts[k].assign(counts->sizes[k], 0);
+        counts->ends[k].assign(counts->sizes[k], 0);
     }
     counts->total = 0;
 }
 
-size_t indexOf(const unsigned char* letters, size_t k)
+size_t indexOf(const Counts* counts, const unsigned char* letters, size_t k)
 {
     size_t index = 0;
     for (size_t i = 0; i < k; ++i) {
-        index = index * 26 + letters[i];
+        index = index * counts->letters + letters[i];
     }
     return index;
 }
@@ -40,7 +45,7 @@ void addWord(Counts* counts, const char* word, size_t size, double weight)
     unsigned char letters[64];
     size_t n = 0;
     for (size_t i = 0; i < size && n < sizeof letters; ++i) {
-        if (word[i] >= 'A' && word[i] <= 'Z') {
+        if (word[i] >= 'A' && static_cast<size_t>(word[i] - 'A') < counts->letters) {
             letters[n++] = static_cast<unsigned char>(word[i] - 'A');
         }
     }
@@ -49,11 +54,11 @@ void addWord(Counts* counts, const char* word, size_t size, double weight)
     }
     counts->total += weight;
     for (size_t i = 0; i + 4 <= n; ++i) {
-        counts->grams[indexOf(letters + i, 4)] += weight;
+        counts->grams[indexOf(counts, letters + i, 4)] += weight;
     }
     for (size_t k = 1; k < 4 && k <= n; ++k) {
-        counts->starts[k][indexOf(letters, k)] += weight;
-        counts->ends[k][indexOf(letters + n - k, k)] += weight;
+        counts->starts[k][indexOf(counts, letters, k)] += weight;
+        counts->ends[k][indexOf(counts, letters + n - k, k)] += weight;
     }
 }
 
@@ -61,7 +66,9 @@ void addWord(Counts* counts, const char* word, size_t size, double weight)
 // counts into log probabilities.
 void finish(RunningText* running, Counts* counts)
 {
-    running->logProbability.assign(RUNNING_GRAMS, 0);
+    size_t size = counts->sizes[4];
+    running->letters = static_cast<int>(counts->letters);
+    running->logProbability.assign(size, 0);
     std::vector<double>& grams = counts->grams;
     double total = counts->total;
     if (total > 0) {
@@ -87,8 +94,8 @@ void finish(RunningText* running, Counts* counts)
     }
     // add-half smoothing, in units of the least weight a word may bring
     double floor = sum > 0 ? sum * 1e-9 : 1;
-    double all = sum + floor * static_cast<double>(RUNNING_GRAMS);
-    for (size_t i = 0; i < RUNNING_GRAMS; ++i) {
+    double all = sum + floor * static_cast<double>(size);
+    for (size_t i = 0; i < size; ++i) {
         running->logProbability[i] = static_cast<float>(std::log((grams[i] + floor) / all));
     }
 }
@@ -135,7 +142,7 @@ double runningScore(const RunningText* running, const unsigned char* letters, si
     double score = 0;
     const float* table = running->logProbability.data();
     for (size_t i = 0; i + 4 <= n; ++i) {
-        score += table[indexOf(letters + i, 4)];
+        score += table[runningIndex(running, letters + i)];
     }
     return score;
 }

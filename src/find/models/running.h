@@ -1,27 +1,36 @@
 #pragma once
 
 #include "frequencies.h"
+#include "key.h"
 #include "model.h"
 
 #include <cstddef>
 #include <vector>
 
 // Letter statistics of running text: how likely each sequence of four
-// letters is in English as it is written with its word divisions taken
+// letters is in the language as it is written with its word divisions taken
 // out, for cryptograms whose letters run together. Made at start of the
 // words of the word model in use, each weighted by its probability (or of
 // a table's words by their counts): the four-letter sequences inside each
 // word, and those across the end of one word and the start of the next,
 // taken as independent words (a table of endings by a table of starts).
 //
-// After runningBuild, logProbability holds, for each of the 26^4 sequences
-// (index ((a * 26 + b) * 26 + c) * 26 + d, letters 0 to 25), ln of its share
-// of all sequences, add-half smoothed, so that one never seen is finite.
+// After runningBuild, logProbability holds, for each of the letters^4
+// sequences of the alphabet of keyAlphabet letters it was made in (index
+// ((a * L + b) * L + c) * L + d, letters from 0, L = letters), ln of its
+// share of all sequences, add-half smoothed, so that one never seen is
+// finite.
 struct RunningText {
+    int letters;
     std::vector<float> logProbability;
 };
 
-constexpr size_t RUNNING_GRAMS = 26 * 26 * 26 * 26;
+// The index of the four letters at at.
+inline size_t runningIndex(const RunningText* running, const unsigned char* at)
+{
+    size_t l = static_cast<size_t>(running->letters);
+    return ((at[0] * l + at[1]) * l + at[2]) * l + at[3];
+}
 
 // Of the model's words (letters and apostrophes; apostrophes dropped),
 // weighted by their unigram probabilities.
@@ -33,6 +42,6 @@ void runningOfTable(RunningText* running, const FrequencyTable* table);
 // Of words given with their weights: for tests.
 void runningOfWords(RunningText* running, const char* const* words, const double* weights, size_t count);
 
-// The log probability of the letters (0 to 25) as running text: the sum
+// The log probability of the letters (from 0) as running text: the sum
 // over their four-letter sequences; 0 for fewer than four letters.
 double runningScore(const RunningText* running, const unsigned char* letters, size_t n);

@@ -26,11 +26,11 @@ const uint64_t* indexOf(CandidateSets* sets, const CipherWord& word, size_t plac
     size_t p = static_cast<size_t>(letter - 'A');
     if (index.holding.empty()) {
         // made for the groups a search reaches only: a text may have thousands
-        index.letterAt.resize(k * 26);
-        index.holding.resize(26);
-        sets->indexBytes += (k + 1) * 26 * sizeof(std::vector<uint64_t>);
+        index.letterAt.resize(k * MOST_LETTERS);
+        index.holding.resize(MOST_LETTERS);
+        sets->indexBytes += (k + 1) * MOST_LETTERS * sizeof(std::vector<uint64_t>);
     }
-    std::vector<uint64_t>& bits = place < k ? index.letterAt[place * 26 + p] : index.holding[p];
+    std::vector<uint64_t>& bits = place < k ? index.letterAt[place * MOST_LETTERS + p] : index.holding[p];
     if (bits.empty() && count > 0) {
         sets->indexBytes += wordsFor(count) * sizeof(uint64_t);
         if (sets->indexBytes > INDEX_BYTES) {
@@ -112,8 +112,8 @@ Span csFilter(CandidateSets* sets, const CipherWord& word, Span from, const Key*
         return kept;
     }
     uint32_t taken = key->taken & ~from.seen;
-    const uint64_t* all[26];
-    const uint64_t* none[26];
+    const uint64_t* all[MOST_LETTERS];
+    const uint64_t* none[MOST_LETTERS];
     size_t alls = 0;
     size_t nones = 0;
     uint32_t given = 0;

@@ -47,8 +47,8 @@ unsigned long long climbRandom(unsigned long long* state);
 void climbLetters(
     const unsigned char* cipher, size_t n, const Key* known, std::vector<int>* movable, std::vector<int>* present);
 
-// Gives each cipher letter that plainOf (by cipher letter, plain letters 0
-// to 25) leaves at -1 a plain letter that no other takes: in order, or
+// Gives each cipher letter that plainOf (by cipher letter, plain letters
+// from 0, keyAlphabet of each) leaves at -1 a plain letter that no other takes: in order, or
 // shuffled by state where shuffle is set.
 void climbFillFree(int* plainOf, int shuffle, unsigned long long* state);
 
@@ -89,7 +89,7 @@ double climbSwaps(
 void climbNoSelf(int* plainOf, const std::vector<int>& movable);
 
 // The key of a full assignment plainOf (by cipher letter, plain letters 0
-// to 25) as a climb gives it: the text's letters only, and its plain text.
+// from 0) as a climb gives it: the text's letters only, and its plain text.
 ClimbedKey climbedKeyOf(const unsigned char* cipher, size_t n, const int* plainOf, double score);
 
 // Runs run on each of the count shares, the first on this thread and each
@@ -120,7 +120,7 @@ bool climbBetter(const ClimbedKey& a, const ClimbedKey& b);
 // Orders keys best first and keeps the best keep of them, one per text.
 void climbKeepBest(std::vector<ClimbedKey>* keys, size_t keep);
 
-// The best distinct texts found for the cipher letters (0 to 25), best
+// The best distinct texts found for the cipher letters (from 0), best
 // first (ties in byte order of their letters), at most keep of them; sets
 // *timedOut when the time bound ended the search.
 void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n, const ClimbOptions* options,

@@ -97,7 +97,8 @@ bool before(const Partial& a, const Partial& b)
     if (a.cost != b.cost) {
         return a.cost < b.cost;
     }
-    return std::lexicographical_compare(a.key.plainOf, a.key.plainOf + 26, b.key.plainOf, b.key.plainOf + 26);
+    return std::lexicographical_compare(
+        a.key.plainOf, a.key.plainOf + MOST_LETTERS, b.key.plainOf, b.key.plainOf + MOST_LETTERS);
 }
 
 // The open letters in turn, each fill kept so far taking each free plain

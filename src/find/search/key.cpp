@@ -2,28 +2,50 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+int keyAlphabet = 26;
 
 namespace {
 
 const char BLANKS[] = " \t";
+// the longest word clue: as long as a word of the lists
+constexpr int MAX_CLUE = 254;
 
-int upperLetter(char c)
+// The letter at *at, stepped past, or 0 where none starts.
+int letterAt(const char** at)
 {
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 'A';
-    }
-    return c >= 'A' && c <= 'Z' ? c : 0;
+    char letter = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(*at);
+    int size
+        = langLetterAt(keyAlphabet == MOST_LETTERS ? langNamed("es") : langEnglish(), s, std::strlen(*at), &letter);
+    *at += size;
+    return size > 0 ? letter : 0;
 }
 
-// The letters at *at, a word's run of them, stepped past; their count.
-int lettersAt(const char** at)
+// The letters at *at, a word's run of them, stepped past into letters
+// (MAX_CLUE at most); their count.
+int lettersAt(const char** at, char* letters)
 {
     int n = 0;
-    while (upperLetter((*at)[n]) != 0) {
+    const char* next = *at;
+    int letter = 0;
+    while ((letter = letterAt(&next)) != 0) {
+        if (n < MAX_CLUE) {
+            letters[n] = static_cast<char>(letter);
+        }
         ++n;
+        *at = next;
     }
-    *at += n;
     return n;
+}
+
+// A letter as messages show it: Ñ in UTF-8.
+std::string shown(int letter)
+{
+    std::string text;
+    langAppend(&text, static_cast<char>(letter));
+    return text;
 }
 
 // Adds cipher letter c for plain letter p, after saying on standard error
@@ -32,12 +54,13 @@ int lettersAt(const char** at)
 int keyPair(Key* key, int c, int p, const char* clue, int size)
 {
     char known = key->plainOf[c - 'A'];
-    char in[128] = "";
+    char in[MAX_CLUE + 32] = "";
     if (clue != nullptr) {
         std::snprintf(in, sizeof in, " (the clue '%.*s')", size > 100 ? 100 : size, clue);
     }
     if (known != 0 && known != p) {
-        std::fprintf(stderr, "orvane-find: cipher letter %c is given as both %c and %c%s\n", c, known, p, in);
+        std::fprintf(stderr, "orvane-find: cipher letter %s is given as both %s and %s%s\n", shown(c).c_str(),
+            shown(known).c_str(), shown(p).c_str(), in);
         return 0;
     }
     if (known == 0 && (key->taken >> (p - 'A') & 1u)) {
@@ -45,7 +68,8 @@ int keyPair(Key* key, int c, int p, const char* clue, int size)
         while (key->plainOf[other] != p) {
             ++other;
         }
-        std::fprintf(stderr, "orvane-find: plain letter %c is given for both %c and %c%s\n", p, 'A' + other, c, in);
+        std::fprintf(stderr, "orvane-find: plain letter %s is given for both %s and %s%s\n", shown(p).c_str(),
+            shown('A' + other).c_str(), shown(c).c_str(), in);
         return 0;
     }
     return keyAdd(key, static_cast<char>(c), static_cast<char>(p));
@@ -66,13 +90,14 @@ int keyParse(Key* key, const char* text)
         // blanks around a pair and its parts are no part of it: "y=p, z=y"
         const char* at = pair + std::strspn(pair, BLANKS);
         const char* cipher = at;
-        int n = lettersAt(&at);
+        char cipherLetters[MAX_CLUE];
+        char plainLetters[MAX_CLUE];
+        int n = lettersAt(&at, cipherLetters);
         at += std::strspn(at, BLANKS);
         int equals = *at == '=';
         at += equals;
         at += std::strspn(at, BLANKS);
-        const char* plain = at;
-        int m = equals ? lettersAt(&at) : 0;
+        int m = equals ? lettersAt(&at, plainLetters) : 0;
         int clue = static_cast<int>(at - cipher);
         at += std::strspn(at, BLANKS);
         int size = static_cast<int>(std::strcspn(pair, ","));
@@ -83,6 +108,11 @@ int keyParse(Key* key, const char* text)
                 size, pair, text);
             return 0;
         }
+        if (n > MAX_CLUE || m > MAX_CLUE) {
+            std::fprintf(stderr, "orvane-find: the clue '%.*s' is longer than a word can be (%d letters)\n", clue,
+                cipher, MAX_CLUE);
+            return 0;
+        }
         if (n != m) {
             std::fprintf(stderr,
                 "orvane-find: the clue '%.*s' has %d cipher letters and %d plain letters; a word clue pairs them "
@@ -91,9 +121,7 @@ int keyParse(Key* key, const char* text)
             return 0;
         }
         for (int i = 0; i < n; ++i) {
-            int c = upperLetter(cipher[i]);
-            int p = upperLetter(plain[i]);
-            if (!keyPair(key, c, p, n > 1 ? cipher : nullptr, clue)) {
+            if (!keyPair(key, cipherLetters[i], plainLetters[i], n > 1 ? cipher : nullptr, clue)) {
                 return 0;
             }
         }
@@ -140,7 +168,7 @@ int keyAdd(Key* key, char c, char p)
 Key keyWithout(const Key* key, uint32_t letters)
 {
     Key kept = *key;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         if ((letters >> c & 1u) != 0 && kept.plainOf[c] != 0) {
             kept.taken &= ~(1u << (kept.plainOf[c] - 'A'));
             kept.plainOf[c] = 0;
@@ -149,13 +177,13 @@ Key keyWithout(const Key* key, uint32_t letters)
     return kept;
 }
 
-void keyCipherRow(const Key* key, char row[27])
+void keyCipherRow(const Key* key, char row[MOST_LETTERS + 1])
 {
-    for (int p = 0; p < 26; ++p) {
+    for (int p = 0; p < keyAlphabet; ++p) {
         row[p] = '-';
     }
-    row[26] = '\0';
-    for (int c = 0; c < 26; ++c) {
+    row[keyAlphabet] = '\0';
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         if (key->plainOf[c] != 0) {
             row[key->plainOf[c] - 'A'] = static_cast<char>('A' + c);
         }

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "language.h"
+
 #include <cstdint>
 
 // What is known of a substitution key: the plain letter of each cipher letter
 // found so far. The key is one-to-one: no two cipher letters share a plain
 // letter, so a plain letter that is taken rules out every other cipher letter.
+// The letters of the alphabet that keys are over: 26, or 27 with Ñ
+// (language.h); a solve sets it from its language before it starts.
+extern int keyAlphabet;
+
 struct Key {
-    char plainOf[26]; // by cipher letter - 'A': its plain letter 'A'-'Z', or 0
+    char plainOf[MOST_LETTERS]; // by cipher letter - 'A': its plain letter from 'A', or 0
     uint32_t taken; // bit p set when plain letter 'A' + p has a cipher letter
 };
 
 // The key that knows nothing.
 void keyClear(Key* key);
 
-// Adds the pairs of text, separated by commas, letters in either case: a
+// Adds the pairs of text (UTF-8, folded: langFold), separated by commas,
+// letters of the alphabet in either case: a
 // cipher letter and its plain letter ("q=e,x=t"), or a word clue, cipher
 // letters and as many plain letters, paired in order ("QWBYQ=racer").
 // Returns 0 after printing on standard error what is wrong: a malformed
@@ -40,4 +47,5 @@ Key keyWithout(const Key* key, uint32_t letters);
 
 // The key as cipher clubs print it under the plain alphabet: the cipher
 // letter of each plain letter, '-' where the key has none, and a NUL.
-void keyCipherRow(const Key* key, char row[27]);
+// Of keyAlphabet letters, Ñ as LANG_ENYE.
+void keyCipherRow(const Key* key, char row[MOST_LETTERS + 1]);

@@ -136,7 +136,7 @@ Cost fill(Search* search, Key* key, uint32_t* guessed)
         Key filled = *key;
         FillMemo memo = { {}, 0, 0 };
         memo.extra = fillOutside(puzzle, search->options->letters, search->outside, &filled, &memo.guessed);
-        for (int c = 0; c < 26; ++c) {
+        for (int c = 0; c < MOST_LETTERS; ++c) {
             memo.added.plainOf[c] = (memo.guessed >> c & 1) != 0 ? filled.plainOf[c] : 0;
         }
         if (search->fills.size() >= MOST_FILLS) {
@@ -145,7 +145,7 @@ Cost fill(Search* search, Key* key, uint32_t* guessed)
         known = search->fills.emplace(name, memo).first;
     }
     const FillMemo& memo = known->second;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         if (memo.added.plainOf[c] != 0) {
             key->plainOf[c] = memo.added.plainOf[c];
             key->taken |= 1u << (memo.added.plainOf[c] - 'A');

@@ -150,7 +150,7 @@ void puzzleSetInitials(Candidates* group, const LetterModel* letters)
 {
     std::string letterWords;
     std::vector<Cost> costs;
-    for (char plain = 'A'; plain <= 'Z'; ++plain) {
+    for (char plain = 'A'; plain < 'A' + keyAlphabet; ++plain) {
         if (!hasSelf(group, &plain)) {
             letterWords += plain;
             costs.push_back(scoreInitial(letters, plain));

@@ -14,7 +14,7 @@
 struct Candidates {
     int n; // letters of each
     int suffix; // as TextWord's
-    int initial; // as TextWord's: the 26 letters, by how often words begin with each
+    int initial; // as TextWord's: the letters of the alphabet, by how often words begin with each
     std::string cipher; // with the puzzle's noSelf, the one cipher word of the group,
                         // whose letters no candidate has at their places
     std::string pattern;
@@ -77,7 +77,7 @@ void puzzleRescore(Candidates* group, const std::vector<Cost>& costs, std::vecto
 // Whether the group holds the word, of its n letters.
 int puzzleHasCandidate(const Candidates* group, const std::string& word);
 
-// Sets the candidates of a group of initials: the 26 letters (but its
+// Sets the candidates of a group of initials: the alphabet's letters (but its
 // cipher letter with noSelf), scored by scoreInitial (the letter model may
 // be null).
 void puzzleSetInitials(Candidates* group, const LetterModel* letters);

@@ -140,6 +140,7 @@ Cost outsidePremium(const LetterModel* letters, const char* spelled, int n)
 
 Cost scoreInitial(const LetterModel* letters, char plain)
 {
-    Cost first = letters != nullptr ? lettersFirstCost(letters, plain) : toCost(std::log(26.0));
+    Cost first
+        = letters != nullptr ? lettersFirstCost(letters, plain) : toCost(std::log(static_cast<double>(keyAlphabet)));
     return first + toCost(INITIAL);
 }

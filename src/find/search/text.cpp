@@ -11,11 +11,6 @@ int isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The bytes of a dash or hyphen that starts at s (n bytes left), or 0: the
 // ASCII hyphen, and U+2010 to U+2015 and U+2212 in UTF-8.
 size_t dashSize(const unsigned char* s, size_t n)
@@ -53,12 +48,17 @@ int addWord(CipherText* text, size_t start, size_t end, const char* where)
             continue;
         }
         char c = static_cast<char>(bytes[i]);
-        if (isLetter(c)) {
-            word.letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        char letter = 0;
+        int size = langLetterAt(text->lang, bytes + i, end - i, &letter);
+        if (size > 0) {
+            word.letters += letter;
             afterApostrophe += afterApostrophe >= 0;
-            lastLetter = i;
+            lastLetter = i + static_cast<size_t>(size) - 1;
             word.endsSentence = 0;
-        } else if (c == '.' || c == '!' || c == '?') {
+            i += static_cast<size_t>(size);
+            continue;
+        }
+        if (c == '.' || c == '!' || c == '?') {
             word.endsSentence = !word.letters.empty();
         }
         ++i;
@@ -100,14 +100,16 @@ int textAdd(CipherText* text, const char* source, size_t size, const char* where
     size_t end = text->shown.size();
     for (size_t i = from; i < end;) {
         size_t dash = text->shown[i] == ' ' ? 1 : dashSize(bytes + i, end - i);
-        if (dash == 0) {
+        // an elided word keeps its apostrophe: l'uomo is L' and UOMO
+        size_t elided = dash == 0 && text->lang->elides ? apostropheSize(bytes + i, end - i) : 0;
+        if (dash == 0 && elided == 0) {
             ++i;
             continue;
         }
-        if (!addWord(text, start, i, where)) {
+        if (!addWord(text, start, i + elided, where)) {
             return 0;
         }
-        i += dash;
+        i += dash + elided;
         start = i;
     }
     return addWord(text, start, end, where);
@@ -115,17 +117,28 @@ int textAdd(CipherText* text, const char* source, size_t size, const char* where
 
 void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed)
 {
-    textShowWritten(text->shown, key, line, guessed);
+    textShowWritten(text->shown, key, line, guessed, text->lang);
 }
 
-void textShowWritten(const std::string& shown, const Key* key, std::string* line, uint32_t guessed)
+void textShowWritten(
+    const std::string& shown, const Key* key, std::string* line, uint32_t guessed, const Language* lang)
 {
-    line->assign(shown);
-    for (char& c : *line) {
-        if (isLetter(c)) {
-            int cipher = c >= 'a' ? c - 'a' : c - 'A';
-            char plain = key->plainOf[cipher];
-            c = plain == 0 ? '?' : (guessed >> cipher & 1) != 0 ? static_cast<char>(plain - 'A' + 'a') : plain;
+    line->clear();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
+    for (size_t i = 0; i < shown.size();) {
+        char letter = 0;
+        int size = langLetterAt(lang, bytes + i, shown.size() - i, &letter);
+        if (size == 0) {
+            *line += shown[i++];
+            continue;
         }
+        int cipher = letter - 'A';
+        char plain = key->plainOf[cipher];
+        if (plain == 0) {
+            *line += '?';
+        } else {
+            langAppend(line, plain, (guessed >> cipher & 1) != 0);
+        }
+        i += static_cast<size_t>(size);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "key.h"
+#include "language.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,15 @@ struct TextWord {
 //     at either end; every letter of it belongs to one of words.
 //   - words are the pieces of shown between spaces, hyphens and dashes that
 //     hold a letter, in order: "SELF-MADE" gives SELF and MADE.
+//   - in a language that elides (l'uomo), an apostrophe ends a word too,
+//     and stays with it: L' and UOMO.
 struct CipherText {
     std::string shown;
     std::vector<TextWord> words;
+    const Language* lang = langEnglish(); // its letters: Ñ in Spanish
 };
 
-// Appends size bytes of text to the cipher text, after a space when it
+// Appends size bytes of text, folded to the language's letters (langFold), to the cipher text, after a space when it
 // already holds some. Returns 0 after printing on standard error a word
 // longer than the longest word a list can hold, where (as "line 3: ")
 // after the program's name.
@@ -38,4 +42,5 @@ int textAdd(CipherText* text, const char* source, size_t size, const char* where
 void textShow(const CipherText* text, const Key* key, std::string* line, uint32_t guessed = 0);
 
 // As textShow, of any text as written (one without word divisions, say).
-void textShowWritten(const std::string& shown, const Key* key, std::string* line, uint32_t guessed = 0);
+void textShowWritten(const std::string& shown, const Key* key, std::string* line, uint32_t guessed = 0,
+    const Language* lang = langEnglish());

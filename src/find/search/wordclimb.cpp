@@ -65,13 +65,13 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
     // the known letters, the start's where they agree, and the rest of the
     // alphabet in order
     const Key& known = search->options->known;
-    int plainOf[26];
+    int plainOf[MOST_LETTERS];
     uint32_t used = 0;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < keyAlphabet; ++c) {
         plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : -1;
         used |= plainOf[c] >= 0 ? 1u << plainOf[c] : 0;
     }
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < keyAlphabet; ++c) {
         int p = start.key.plainOf[c] - 'A';
         if (plainOf[c] < 0 && start.key.plainOf[c] != 0 && (used >> p & 1u) == 0) {
             plainOf[c] = p;
@@ -85,8 +85,8 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
     }
     std::vector<unsigned char> plain(search->n);
     double cost = climb(search, plainOf, &plain);
-    int best[26];
-    std::copy(plainOf, plainOf + 26, best);
+    int best[MOST_LETTERS];
+    std::copy(plainOf, plainOf + MOST_LETTERS, best);
     double bestCost = cost;
     size_t present = search->present.size();
     size_t movable = search->movable.size();
@@ -113,13 +113,13 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
             cost = tried;
             if (cost < bestCost - 1e-9) {
                 bestCost = cost;
-                std::copy(plainOf, plainOf + 26, best);
+                std::copy(plainOf, plainOf + MOST_LETTERS, best);
             }
         } else {
             std::swap(plainOf[c], plainOf[d]);
         }
     }
-    std::copy(best, best + 26, plainOf);
+    std::copy(best, best + MOST_LETTERS, plainOf);
     cost = climb(search, plainOf, &plain);
     return climbedKeyOf(search->cipher, search->n, plainOf, -cost);
 }
@@ -150,7 +150,7 @@ void* runShare(void* argument)
 
 void wordTrieBuild(WordTrie* trie, const LanguageModel* model)
 {
-    trie->next.assign(26, 0);
+    trie->next.assign(MOST_LETTERS, 0);
     trie->cost.assign(1, -1);
     char word[LONGEST_WORD + 1];
     for (uint32_t w = 0; w < model->words; ++w) {
@@ -162,11 +162,11 @@ void wordTrieBuild(WordTrie* trie, const LanguageModel* model)
         size_t node = 0;
         for (size_t i = 0; i < letters; ++i) {
             size_t letter = static_cast<size_t>(word[i] - 'A');
-            int32_t child = trie->next[node * 26 + letter];
+            int32_t child = trie->next[node * MOST_LETTERS + letter];
             if (child == 0) {
                 child = static_cast<int32_t>(trie->cost.size());
-                trie->next[node * 26 + letter] = child;
-                trie->next.resize(trie->next.size() + 26, 0);
+                trie->next[node * MOST_LETTERS + letter] = child;
+                trie->next.resize(trie->next.size() + MOST_LETTERS, 0);
                 trie->cost.push_back(-1);
             }
             node = static_cast<size_t>(child);
@@ -196,7 +196,7 @@ double wordSplitCost(const WordTrie* trie, const unsigned char* plain, size_t n)
         at[i + 1] = std::min(at[i + 1], from + WORD_OUTSIDE_LETTER);
         size_t node = 0;
         for (size_t j = i; j < n; ++j) {
-            node = static_cast<size_t>(trie->next[node * 26 + plain[j]]);
+            node = static_cast<size_t>(trie->next[node * MOST_LETTERS + plain[j]]);
             if (node == 0) {
                 break;
             }

@@ -19,13 +19,13 @@
 // A trie of the model's words, letters only (an apostrophe dropped: a run
 // of letters has none), each with the least unigram cost of its spellings.
 struct WordTrie {
-    std::vector<int32_t> next; // by node * 26 + letter: the child node, or 0
+    std::vector<int32_t> next; // by node * MOST_LETTERS + letter: the child node, or 0
     std::vector<float> cost; // by node: its word's cost in nats, or a negative for none
 };
 
 void wordTrieBuild(WordTrie* trie, const LanguageModel* model);
 
-// The cheapest split of the n plain letters (0 to 25) into words of the
+// The cheapest split of the n plain letters (from 0) into words of the
 // trie and letters outside them, in nats.
 double wordSplitCost(const WordTrie* trie, const unsigned char* plain, size_t n);
 
