@@ -117,6 +117,7 @@ def main():
     parser.add_argument("--solver", default=os.path.join(ROOT, "build-release", "orvane-find"))
     parser.add_argument("--lists-root", default=os.path.join(ROOT, "build-release", "bench-lang"))
     parser.add_argument("--show", action="store_true", help="print each text that is not first")
+    parser.add_argument("--extra", default="", help="more options for the solver, space-separated")
     args = parser.parse_args()
     print("| language | texts | true text first | letters right | median s | worst s |")
     print("|---|---|---|---|---|---|")
@@ -124,7 +125,8 @@ def main():
         lists = os.path.join(args.lists_root, lang)
         make_lists(lang, lists)
         rng = random.Random(args.seed)
-        texts = [f for f in (fold_text(lang, t) for t in quotations(lang) if usable(t)) if f]
+        # white space as the solution lines give it: each run one space
+        texts = [" ".join(f.split()) for f in (fold_text(lang, t) for t in quotations(lang) if usable(t)) if f]
         rng.shuffle(texts)
         texts = texts[:args.count]
         first = right = total = 0
@@ -132,7 +134,8 @@ def main():
         for truth in texts:
             cipher = encipher(lang, truth, rng)
             began = time.monotonic()
-            run = subprocess.run([args.solver, "--lang", lang, "-d", lists, "-n", "1", "--solve", cipher],
+            run = subprocess.run([args.solver, "--lang", lang, "-d", lists, "-n", "1"] + args.extra.split()
+                                 + ["--solve", "--", cipher],
                                  capture_output=True, text=True)
             times.append(time.monotonic() - began)
             line = run.stdout.split("\n")[0] if run.stdout else ""

@@ -1,6 +1,7 @@
 #include "clued.h"
 
 #include "crib.h"
+#include "folded.h"
 #include "lists.h"
 #include "say.h"
 
@@ -14,7 +15,20 @@ int placeCribs(const RunOptions* options, const CipherText* text, const std::vec
     *status = FIND_ERROR;
     for (int i = 0; i < options->cribCount; ++i) {
         const char* crib = options->cribs[i];
-        std::vector<std::string> words = cribWords(crib);
+        // in the language's letters, each a byte, as the text's words are
+        std::string folded;
+        if (!foldInput(options, crib, &folded)) {
+            return 0;
+        }
+        std::string letters;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(folded.data());
+        for (size_t at = 0; at < folded.size();) {
+            char letter = 0;
+            int size = langLetterAt(options->language, bytes + at, folded.size() - at, &letter);
+            letters += size > 0 ? letter : folded[at];
+            at += size > 0 ? static_cast<size_t>(size) : 1;
+        }
+        std::vector<std::string> words = cribWords(letters.c_str());
         if (words.empty()) {
             runSay(options, "the crib '%s' has no letter\n", crib);
             *status = FIND_ERROR;
@@ -91,7 +105,8 @@ void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vecto
 
 int keywordBook(const RunOptions* options, const LanguageModel* model, KeywordBook* book)
 {
-    if (!options->verbose && options->keyed == KEYED_NONE) {
+    // keyed alphabets are of A to Z: a key of Ñ names no keyword
+    if ((!options->verbose && options->keyed == KEYED_NONE) || keyAlphabet != 26) {
         return 1;
     }
     LanguageModel builtin;

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "folded.h"
 #include "lists.h"
 #include "run.h"
 
@@ -131,7 +132,7 @@ int parseKnown(CommandOptions* options)
     keyAlphabet = options->run.language->letters;
     for (const char* value : options->known) {
         std::string folded;
-        if (!runFold(&options->run, value, &folded) || !keyParse(&options->run.known, folded.c_str())) {
+        if (!foldInput(&options->run, value, &folded) || !keyParse(&options->run.known, folded.c_str())) {
             return 0;
         }
     }
@@ -344,6 +345,11 @@ int checkModes(const CommandOptions* options, const OptionRule* given[], int cou
                 (given[i]->mode & MODE_SOLVE) != 0 ? "--solve" : "--encipher");
             return 0;
         }
+    }
+    if (options->run.keyed != KEYED_NONE && options->run.language->letters != 26) {
+        std::fprintf(stderr, "orvane-find: --keyed takes alphabets of A to Z; %s has %d letters\n",
+            options->run.language->name, options->run.language->letters);
+        return 0;
     }
     if (options->run.frequencies != nullptr && options->run.model != nullptr) {
         std::fprintf(stderr, "orvane-find: -f and -m each set the whole ranking; give one of them\n");

@@ -240,7 +240,13 @@ int listOpen(ListFile* list, const char* dir, int length)
     FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) {
         if (errno == ENOENT) {
-            std::fprintf(stderr, "orvane-find: no list %s; 'orvane WORDLIST' run in %s makes it\n", name.c_str(), dir);
+            std::string command = keyAlphabet == 26 ? "orvane" : "orvane --lang es";
+            const Language* listed = listsLanguage(dir);
+            if (listed != nullptr && listed != langEnglish()) {
+                command = std::string("orvane --lang ") + listed->code;
+            }
+            std::fprintf(stderr, "orvane-find: no list %s; '%s WORDLIST' run in %s makes it\n", name.c_str(),
+                command.c_str(), dir);
         } else {
             std::fprintf(stderr, "orvane-find: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
         }

@@ -1,5 +1,6 @@
 #include "alphabet.h"
 #include "command.h"
+#include "folded.h"
 #include "key.h"
 #include "keyword.h"
 #include "lists.h"
@@ -20,10 +21,10 @@ namespace {
 int lookUp(const CommandOptions* options, const char* argument)
 {
     std::string folded;
-    if (!runFold(&options->run, argument, &folded)) {
+    if (!foldInput(&options->run, argument, &folded)) {
         return FIND_ERROR;
     }
-    std::string cipher = runLetters(options->run.language, folded);
+    std::string cipher = foldedLetters(options->run.language, folded);
     int n = static_cast<int>(cipher.size());
     if (n == 0 || n > MAX_WORD) {
         std::fprintf(stderr,

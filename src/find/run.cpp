@@ -3,6 +3,7 @@
 #include "arpa.h"
 #include "clued.h"
 #include "context.h"
+#include "folded.h"
 #include "frequencies.h"
 #include "keyword.h"
 #include "letters.h"
@@ -78,7 +79,7 @@ int foldPieces(const RunOptions* options, const std::string* pieces, int count, 
     size_t offset = 0;
     for (int i = 0; i < count; ++i) {
         folded->emplace_back();
-        if (!runFold(options, pieces[i], &folded->back(), offset)) {
+        if (!foldInput(options, pieces[i], &folded->back(), offset)) {
             return 0;
         }
         offset += pieces[i].size() + 1;
@@ -213,7 +214,7 @@ int readLetters(
     }
     for (int i = 0; i < count; ++i) {
         *shown += (i > 0 ? " " : "") + folded[i];
-        *letters += runLetters(options->language, folded[i]);
+        *letters += foldedLetters(options->language, folded[i]);
     }
     if (letters->empty()) {
         runSay(options, "the text has no letter to solve\n");
@@ -338,34 +339,6 @@ void reportStop(const SolveResult* result, const RunOptions* options)
 }
 
 } // namespace
-
-int runFold(const RunOptions* options, const std::string& text, std::string* folded, size_t base)
-{
-    const Language* lang = options->language;
-    size_t offset = 0;
-    LangFold fold = langFold(lang, text.data(), text.size(), folded, &offset);
-    if (fold == LANG_INVALID) {
-        runSay(options, "the text is not UTF-8 at byte %zu\n", base + offset);
-    } else if (fold == LANG_OUTSIDE) {
-        int size = (text[offset] & 0xE0) == 0xC0 ? 2 : (text[offset] & 0xF0) == 0xE0 ? 3 : 4;
-        runSay(options, "the text has a letter that %s does not write (%.*s) at byte %zu\n", lang->name, size,
-            text.data() + offset, base + offset);
-    }
-    return fold == LANG_FOLDED;
-}
-
-std::string runLetters(const Language* lang, const std::string& folded)
-{
-    std::string letters;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(folded.data());
-    for (size_t i = 0; i < folded.size();) {
-        char letter = 0;
-        int size = langLetterAt(lang, bytes + i, folded.size() - i, &letter);
-        letters += size > 0 ? std::string(1, letter) : std::string();
-        i += size > 0 ? static_cast<size_t>(size) : 1;
-    }
-    return letters;
-}
 
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
 {

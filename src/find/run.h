@@ -21,12 +21,3 @@ constexpr size_t MOST_WORDS = 500;
 // file that options name. Returns the exit status; result, when not null,
 // tells how the search went (zero when it did not start).
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result);
-
-// Folds text to the letters of the options' language (langFold) into
-// *folded; returns 0 after saying on standard error where it is not UTF-8
-// or has a letter the language does not write, at its byte offset plus
-// base.
-int runFold(const RunOptions* options, const std::string& text, std::string* folded, size_t base = 0);
-
-// The letters of a folded text, upper case, Ñ as LANG_ENYE.
-std::string runLetters(const Language* lang, const std::string& folded);
