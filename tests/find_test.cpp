@@ -469,7 +469,7 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
         std::string err;
     };
     const std::string tryHelp = "Try 'orvane-find --help' for more information.\n";
-    const std::string usage = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
+    const std::string usage = "Usage: orvane-find [--lang LANG] [-d DIR] [-k KNOWN] WORD\n"
                               "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
                               "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [--prove]\n"
                               "                   [--keyed[=KIND]] [--crib WORDS]... [-v] --solve [TEXT...]\n"
@@ -640,7 +640,7 @@ TEST_F(Find, ATextTypedAtATerminalEndsAtTheFirstEndOfFile)
 TEST_F(Find, AnswersHelpAndVersion)
 {
     RunResult help = runFind(dir, { "--help" });
-    EXPECT_EQ(help.out.rfind("Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: orvane-find [--lang LANG] [-d DIR] [-k KNOWN] WORD\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 when something was printed"), std::string::npos);
     EXPECT_EQ(help.status, 0);
     RunResult version = runFind(dir, { "--version" });

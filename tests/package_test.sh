@@ -50,6 +50,17 @@ if [[ -f $build/lists/4.wl ]]; then
     [[ $(cd "$scratch/empty" && "$find" -n 1 --solve 'RVKKBDP PKHCU PDVK LFHC LFK VTAFL LD XFHCAK PHULKVU.') == 'FREEDOM MEANS MORE THAN THE RIGHT TO CHANGE MASTERS.' ]] || fail "orvane-find without lists here"
     [[ $(cd "$scratch/run" && "$find" abca) == 'THAT' ]] || fail "orvane-find with lists here"
 fi
+# the lists of the other languages, where their word lists were installed:
+# a Spanish cryptogram solved from an empty directory, Ñ and all
+if [[ -f $build/lists-es/4.wl ]]; then
+    [[ $(cat "$root/usr/share/orvane/lists-es/orvane.lang") == es ]] || fail "package lacks the Spanish lists"
+    grep -q 'License: CC-BY-SA-4.0' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the counts' licence"
+    mkdir -p "$scratch/empty"
+    [[ $(cd "$scratch/empty" && "$find" --lang es -n 1 --solve 'HY XÑKA GHQRHKA TRHOJ VAX HY GHWWA') == 'EL NIÑO PEQUEÑO JUEGA CON EL PERRO' ]] || fail "orvane-find --lang es without lists here"
+fi
+if [[ -f $build/lists-de/4.wl ]]; then
+    [[ $(cd "$scratch/empty" && "$find" --lang de -n 1 --solve 'SNA VYBNX FTC OFZUC MNFC PQR TCVRR GNBVXXNO, TVGC SFN RECCNA') == 'DER APFEL IST NICHT WEIT VOM STAMM GEFALLEN, SAGT DIE MUTTER' ]] || fail "orvane-find --lang de without lists here"
+fi
 # the page, where the build made it
 if [[ -f $build/page/index.html ]]; then
     cmp -s "$build/page/index.html" "$root/usr/share/orvane/index.html" || fail "package lacks the page"

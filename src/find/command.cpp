@@ -26,7 +26,7 @@ constexpr double MOST_SECONDS = 1e9;
 
 void printHelp();
 
-const char* const USAGE = "Usage: orvane-find [-d DIR] [-k KNOWN] WORD\n"
+const char* const USAGE = "Usage: orvane-find [--lang LANG] [-d DIR] [-k KNOWN] WORD\n"
                           "       orvane-find [-d DIR] [-k KNOWN] [-n LIMIT] [-f FILE | -m FILE]\n"
                           "                   [-t SECONDS] [--strict] [--no-self] [--undivided] [--prove]\n"
                           "                   [--keyed[=KIND]] [--crib WORDS]... [-v] --solve [TEXT...]\n"
@@ -42,6 +42,9 @@ void printHelp()
                 "  -d, --dir=DIR      read the lists from DIR (default: the current directory\n"
                 "                     when it holds lists, else those installed with\n"
                 "                     orvane-find, made of american-english)\n"
+                "      --lang=LANG    the language of the text, the lists and the counts: en\n"
+                "                     (default), es, de, fr, it, pt or nl; letters as its\n"
+                "                     puzzles write them (UTF-8, accents dropped, Ñ in es)\n"
                 "  -k, --known=KNOWN  letters already known, as CIPHER=PLAIN pairs, or words\n"
                 "                     as clues, their letters paired in order: -k q=e,XMPQZ=world\n"
                 "      --solve        solve the TEXT, or standard input when there is none\n"
