@@ -56,10 +56,10 @@ if [[ -f $build/lists-es/4.wl ]]; then
     [[ $(cat "$root/usr/share/orvane/lists-es/orvane.lang") == es ]] || fail "package lacks the Spanish lists"
     grep -q 'License: CC-BY-SA-4.0' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the counts' licence"
     mkdir -p "$scratch/empty"
-    [[ $(cd "$scratch/empty" && "$find" --lang es -n 1 --solve 'HY XÑKA GHQRHKA TRHOJ VAX HY GHWWA') == 'EL NIÑO PEQUEÑO JUEGA CON EL PERRO' ]] || fail "orvane-find --lang es without lists here"
+    [[ $(cd "$scratch/empty" && "$find" --lang es -n 1 --solve 'BR TXPK ZBÑEBPK DEBFC GKT BR ZBWWK OB AE CNEBRC BT BR DCWOXT OB RC GCAC MKOCA RCA HCPCTCA') == 'EL NIÑO PEQUEÑO JUEGA CON EL PERRO DE SU ABUELA EN EL JARDIN DE LA CASA TODAS LAS MAÑANAS' ]] || fail "orvane-find --lang es without lists here"
 fi
 if [[ -f $build/lists-de/4.wl ]]; then
-    [[ $(cd "$scratch/empty" && "$find" --lang de -n 1 --solve 'SNA VYBNX FTC OFZUC MNFC PQR TCVRR GNBVXXNO, TVGC SFN RECCNA') == 'DER APFEL IST NICHT WEIT VOM STAMM GEFALLEN, SAGT DIE MUTTER' ]] || fail "orvane-find --lang de without lists here"
+    [[ $(cd "$scratch/empty" && "$find" --lang de -n 1 --solve 'MNA VOSNANO NFON GAELN GAVNLC, BVNXXC TNXLTC UFONFO, TVGC SVT VXCN TYAFZUMQAC RNFONA GAQTTRECCNA') == 'WER ANDEREN EINE GRUBE GRAEBT, FAELLT SELBST HINEIN, SAGT DAS ALTE SPRICHWORT MEINER GROSSMUTTER' ]] || fail "orvane-find --lang de without lists here"
 fi
 # the page, where the build made it
 if [[ -f $build/page/index.html ]]; then
