@@ -1,16 +1,19 @@
 #!/usr/bin/env node
 // Assembles the page, one file that works opened from the disk:
 //   assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS LOADER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR
+//               [SPANISH_FREQUENCIES SPANISH_LISTS_DIR]
 // The worker's script (the solver's WebAssembly build, linked as a single
 // file, and worker.js) and the data (the built-in frequencies and model and
-// the lists, gzipped and in base64) go inline: a page opened from the disk
-// may not load a worker's script or data from files beside it.
+// the lists, and Spanish's counts and lists where given, gzipped and in
+// base64) go inline: a page opened from the disk may not load a worker's
+// script or data from files beside it.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const [out, template, solverJs, workerJs, loaderJs, pageJs, frequencies, model, listsDir] = process.argv.slice(2);
+const [out, template, solverJs, workerJs, loaderJs, pageJs, frequencies, model, listsDir, spanish, spanishLists] =
+    process.argv.slice(2);
 if (listsDir === undefined) {
     console.error('usage: assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS LOADER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR');
     process.exit(2);
@@ -22,13 +25,21 @@ const files = [
     ['english.freq', frequencies],
     ['english.lm', model],
 ];
-const lists = fs.readdirSync(listsDir).filter((name) => /^[0-9]+\.wl$/.test(name));
-if (lists.length === 0) {
-    console.error(`assemble.js: no lists in ${listsDir}`);
-    process.exit(1);
+// the lists of dir as files of the folder named
+function addLists(dir, folder) {
+    const lists = fs.readdirSync(dir).filter((name) => /^[0-9]+\.wl$/.test(name) || name === 'orvane.lang');
+    if (lists.length === 0) {
+        console.error(`assemble.js: no lists in ${dir}`);
+        process.exit(1);
+    }
+    for (const name of lists.sort((a, b) => parseInt(a) - parseInt(b))) {
+        files.push([folder + '/' + name, path.join(dir, name)]);
+    }
 }
-for (const name of lists.sort((a, b) => parseInt(a) - parseInt(b))) {
-    files.push(['lists/' + name, path.join(listsDir, name)]);
+addLists(listsDir, 'lists');
+if (spanishLists !== undefined) {
+    files.push(['es.freq', spanish]);
+    addLists(spanishLists, 'lists-es');
 }
 const index = [];
 const parts = [];

@@ -1,9 +1,11 @@
 // What the page's WebAssembly build exports: the solve of orvane-find
 // --solve, run as the command runs it, with the lists of american-english in
-// /lists and the built-in English data handed over by the page.
+// /lists, those of Debian's Spanish word list in /lists-es, and the
+// built-in English data and the Spanish counts handed over by the page.
 
 #include "clued.h"
 #include "english.h"
+#include "folded.h"
 #include "key.h"
 #include "run.h"
 #include "text.h"
@@ -23,6 +25,8 @@ const char* frequencies = "";
 size_t frequenciesSize = 0;
 const void* model = nullptr;
 size_t modelSize = 0;
+const char* spanish = "";
+size_t spanishSize = 0;
 
 SolveResult lastResult;
 
@@ -44,11 +48,13 @@ const void* englishModel(size_t* size)
     return model;
 }
 
-// The page solves in English only: it carries no other language's counts.
-const char* languageFrequencies(const char*, size_t* size)
+// The page carries the counts of Spanish, the competitions' language, alone
+// of the other languages.
+const char* languageFrequencies(const char* code, size_t* size)
 {
-    *size = 0;
-    return "";
+    int isSpanish = std::strcmp(code, "es") == 0;
+    *size = isSpanish ? spanishSize : 0;
+    return isSpanish ? spanish : "";
 }
 
 extern "C" {
@@ -64,13 +70,21 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
     modelSize = modelDataSize;
 }
 
-// Solves text with the letters known (a -k value, or "") as orvane-find -n
-// limit [--no-self] [--undivided] [--prove] [--keyed] [--crib CRIB ...]
-// --solve does, the cribs given as one text with ';' between them: solution
-// lines on standard output, messages on standard error. Returns the
-// command's exit status.
-EMSCRIPTEN_KEEPALIVE int pageSolve(
-    const char* text, const char* known, long limit, int noSelf, int undivided, int prove, const char* cribs, int keyed)
+// Hands over data/es.freq, which must stay where it is.
+EMSCRIPTEN_KEEPALIVE void pageSetSpanish(const char* data, size_t size)
+{
+    spanish = data;
+    spanishSize = size;
+}
+
+// Solves text with the letters known (a -k value, or "") as orvane-find
+// --lang LANG -n limit [--no-self] [--undivided] [--prove] [--keyed]
+// [--crib CRIB ...] --solve does, the cribs given as one text with ';'
+// between them: solution lines on standard output, messages on standard
+// error. LANG is "en" or "es"; another is English. Returns the command's
+// exit status.
+EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf, int undivided,
+    int prove, const char* cribs, int keyed, const char* lang)
 {
     lastResult = {};
     std::vector<std::string> cribTexts;
@@ -86,21 +100,32 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(
     for (const std::string& crib : cribTexts) {
         cribList.push_back(crib.c_str());
     }
-    RunOptions options = { "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided, prove,
-        0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(), static_cast<int>(cribList.size()) };
+    int spanishText = std::strcmp(lang, "es") == 0;
+    RunOptions options = { spanishText ? "/lists-es" : "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf,
+        0, nullptr, undivided, prove, 0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(),
+        static_cast<int>(cribList.size()), spanishText ? langNamed("es") : langEnglish() };
+    keyAlphabet = options.language->letters;
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
-    if (*known == '\0' || keyParse(&options.known, known)) {
+    std::string knownFolded;
+    if (options.keyed != KEYED_NONE && keyAlphabet != 26) {
+        std::fprintf(stderr, "orvane-find: --keyed takes alphabets of A to Z; %s has %d letters\n",
+            options.language->name, keyAlphabet);
+    } else if (*known == '\0'
+        || (foldInput(&options, known, &knownFolded) && keyParse(&options.known, knownFolded.c_str()))) {
         // a text too long to show is the run's to refuse; one that textAdd
-        // refuses has its message already
+        // or the folding refuses has its message already
         CipherText shown;
-        int parsed = piece.size() <= MOST_TEXT && textAdd(&shown, piece.data(), piece.size());
+        shown.lang = options.language;
+        std::string folded;
+        int folds = piece.size() > MOST_TEXT || foldInput(&options, piece, &folded);
+        int parsed = folds && piece.size() <= MOST_TEXT && textAdd(&shown, folded.data(), folded.size());
         if (parsed) {
             pageShowText(shown.shown.c_str());
         }
         // letters that run together may make a word longer than a list's
-        if (parsed || piece.size() > MOST_TEXT || undivided) {
+        if (folds && (parsed || piece.size() > MOST_TEXT || undivided)) {
             status = runSolve(&options, &piece, 1, &lastResult);
         }
     }
@@ -134,9 +159,18 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     if (lastResult.printed == 0) {
         return lines.c_str();
     }
-    char cipherOf[27];
+    char cipherOf[MOST_LETTERS + 1];
     keyCipherRow(&lastResult.firstKey, cipherOf);
-    lines = std::string("plain  abcdefghijklmnopqrstuvwxyz\ncipher ") + cipherOf;
+    std::string plain = "plain  ";
+    std::string cipher = "cipher ";
+    for (int p = 0; p < keyAlphabet; ++p) {
+        langAppend(&plain, static_cast<char>('A' + p), 1);
+        langAppend(&cipher, cipherOf[p]);
+    }
+    lines = plain + "\n" + cipher;
+    if (keyAlphabet != 26) {
+        return lines.c_str();
+    }
     if (book.words.empty()) {
         RunOptions options = {};
         options.dir = "/lists";

@@ -3,7 +3,8 @@
 // under the cipher letters, where a plain letter typed fixes that letter.
 'use strict';
 
-const LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+// the letters of each language's cryptograms: Spanish has Ñ besides
+const ALPHABETS = { en: 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', es: 'ABCDEFGHIJKLMNOPQRSTUVWXYZÑ' };
 // a pause in typing before the search starts again
 const TYPING_PAUSE_MS = 150;
 // how long a search runs before a second worker starts beside it
@@ -22,6 +23,7 @@ const elements = {
     clues: document.getElementById('clues'),
     crib: document.getElementById('crib'),
     keyed: document.getElementById('keyed'),
+    lang: document.getElementById('lang'),
     key: document.getElementById('key'),
     grid: document.getElementById('grid'),
     letters: document.getElementById('letters'),
@@ -40,6 +42,7 @@ const state = {
     clues: '', // word clues, as -k takes them: QWBYQ=racer
     crib: '', // as --crib, several with ';' between them
     keyed: false, // as --keyed
+    lang: 'en', // as --lang: en or es
     lines: [], // those of the page of solutions shown
     received: 0, // lines the search gave, those of the pages before included
     page: 0, // of PAGE_SIZE solutions: the first, the next, ...
@@ -47,6 +50,11 @@ const state = {
     messages: [],
     shownBySearch: false, // the running search set out its text
 };
+
+// The letters of the language's alphabet.
+function letters() {
+    return ALPHABETS[state.lang];
+}
 
 // ---- the address's fragment: #text=...&k=...
 
@@ -88,13 +96,14 @@ function readFragment() {
     state.clues = fields.clues || '';
     state.crib = fields.crib || '';
     state.keyed = fields.keyed === '1';
+    state.lang = fields.lang === 'es' && hasSpanish() ? 'es' : 'en';
     state.page = 0;
     state.known = {};
     state.knownAsGiven = '';
     const known = fields.k || '';
     if (known !== '') {
         const pairs = known.toUpperCase().split(',');
-        if (pairs.every((pair) => /^[A-Z]=[A-Z]$/.test(pair))) {
+        if (pairs.every((pair) => /^[A-ZÑ]=[A-ZÑ]$/.test(pair))) {
             for (const pair of pairs) {
                 state.known[pair[0]] = pair[2];
             }
@@ -128,6 +137,9 @@ function writeFragment() {
     if (state.keyed) {
         fragment += '&keyed=1';
     }
+    if (state.lang !== 'en') {
+        fragment += '&lang=' + state.lang;
+    }
     if (location.hash !== fragment) {
         try {
             history.replaceState(null, '', fragment);
@@ -140,6 +152,11 @@ function writeFragment() {
 // ---- the workers: one searching, one started and waiting
 
 const pack = { index: JSON.parse(document.getElementById('pack-index').textContent), data: null };
+
+// Whether the page carries Spanish: a build without its word list has none.
+function hasSpanish() {
+    return pack.index.some((entry) => entry.name === 'es.freq');
+}
 let spare = null; // a promise of a worker ready to solve
 let active = null; // { worker, id } while a search runs
 let idle = null; // a worker whose search has ended, ready again
@@ -255,6 +272,7 @@ async function solve() {
     worker.postMessage({
         type: 'solve', id, text: state.text, known: knownForSolve(), limit: PAGE_SIZE * (state.page + 1),
         noSelf: state.noSelf, undivided: state.undivided, prove: state.prove, crib: state.crib, keyed: state.keyed,
+        lang: state.lang,
     });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
@@ -355,8 +373,8 @@ function solutionKey() {
         return key;
     }
     // letter by letter: a line of a text without word divisions has its own
-    const cipher = [...state.shown].filter((c) => LETTERS.includes(c.toUpperCase()));
-    const plain = [...line].filter((c) => c === '?' || LETTERS.includes(c.toUpperCase()));
+    const cipher = [...state.shown].filter((c) => letters().includes(c.toUpperCase()));
+    const plain = [...line].filter((c) => c === '?' || letters().includes(c.toUpperCase()));
     for (let i = 0; i < cipher.length && i < plain.length; ++i) {
         if (plain[i] !== '?') {
             key[cipher[i].toUpperCase()] = plain[i];
@@ -396,7 +414,7 @@ function buildGrid() {
         top.textContent = c;
         cell.append(top);
         const letter = c.toUpperCase();
-        if (c.length === 1 && LETTERS.includes(letter)) {
+        if (c.length === 1 && letters().includes(letter)) {
             cell.append(letterInput(letter));
         } else {
             const below = document.createElement('span');
@@ -409,10 +427,11 @@ function buildGrid() {
     showKey();
 }
 
-// The 26 letters, each cipher letter over its plain letter, in a row that
-// wraps on a narrow screen.
+// The alphabet's letters, each cipher letter over its plain letter, in a
+// row that wraps on a narrow screen.
 function buildLetterTable() {
-    for (const letter of LETTERS) {
+    elements.letters.replaceChildren();
+    for (const letter of letters()) {
         const pair = document.createElement('span');
         pair.className = 'pair';
         const head = document.createElement('span');
@@ -443,8 +462,8 @@ function showKey() {
 // A solution line as the command prints it, its guessed letters in a lighter colour.
 function lineItem(line) {
     const item = document.createElement('li');
-    for (const run of line.match(/[a-z]+|[^a-z]+/g) || []) {
-        if (/^[a-z]/.test(run)) {
+    for (const run of line.match(/[a-zñ]+|[^a-zñ]+/g) || []) {
+        if (/^[a-zñ]/.test(run)) {
             const guessed = document.createElement('span');
             guessed.className = 'guessed';
             guessed.textContent = run;
@@ -558,6 +577,22 @@ elements.prove.addEventListener('change', () => {
     changed(true);
 });
 
+// Another language has other letters: a letter fixed is kept where both
+// have it.
+elements.lang.addEventListener('change', () => {
+    state.lang = elements.lang.value;
+    for (const cipher of Object.keys(state.known)) {
+        if (!letters().includes(cipher) || !letters().includes(state.known[cipher])) {
+            delete state.known[cipher];
+        }
+    }
+    state.page = 0;
+    buildLetterTable();
+    // the same text may set out other letters
+    state.shown = '';
+    changed(true);
+});
+
 elements.keyed.addEventListener('change', () => {
     state.keyed = elements.keyed.checked;
     state.page = 0;
@@ -579,6 +614,8 @@ function showControls() {
     elements.undivided.checked = state.undivided;
     elements.prove.checked = state.prove;
     elements.keyed.checked = state.keyed;
+    elements.lang.value = state.lang;
+    buildLetterTable();
     elements.clues.value = state.clues;
     elements.crib.value = state.crib;
 }
@@ -602,7 +639,7 @@ document.addEventListener('keydown', (event) => {
     if (event.key === 'Backspace' || event.key === 'Delete') {
         event.preventDefault();
         fixLetter(input.dataset.cipher, '');
-    } else if (event.key.length === 1 && /[a-z]/i.test(event.key)) {
+    } else if (event.key.length === 1 && letters().includes(event.key.toUpperCase())) {
         event.preventDefault();
         fixLetter(input.dataset.cipher, event.key.toUpperCase());
     }
@@ -613,7 +650,7 @@ document.addEventListener('input', (event) => {
     const input = event.target;
     if (input instanceof HTMLInputElement && input.dataset.cipher) {
         const value = input.value.trim().toUpperCase();
-        if (/^[A-Z]$/.test(value) || value === '') {
+        if ((value.length === 1 && letters().includes(value)) || value === '') {
             fixLetter(input.dataset.cipher, value);
         } else {
             showKey();
@@ -636,7 +673,9 @@ window.addEventListener('hashchange', () => {
     solve();
 });
 
-buildLetterTable();
+if (!hasSpanish()) {
+    elements.lang.querySelector('option[value="es"]').remove();
+}
 readFragment();
 showControls();
 setStatus('loading', 'Loading the lists and the language model…');

@@ -22,25 +22,32 @@ function unpack(pack, index) {
     const frequencies = file('english.freq');
     const model = file('english.lm');
     solver._pageSetData(place(frequencies), frequencies.length, place(model), model.length);
-    solver.FS.mkdir('/lists');
+    if (index.some((e) => e.name === 'es.freq')) {
+        const spanish = file('es.freq');
+        solver._pageSetSpanish(place(spanish), spanish.length);
+    }
+    for (const folder of ['lists', 'lists-es']) {
+        solver.FS.mkdir('/' + folder);
+    }
     for (const entry of index) {
-        if (entry.name.startsWith('lists/')) {
+        if (entry.name.startsWith('lists/') || entry.name.startsWith('lists-es/')) {
             solver.FS.writeFile('/' + entry.name, file(entry.name));
         }
     }
 }
 
-function solve(id, text, known, limit, noSelf, undivided, prove, crib, keyed) {
+function solve(id, text, known, limit, noSelf, undivided, prove, crib, keyed, lang) {
     current = id;
     const utf8 = new TextEncoder();
     const textAt = place(utf8.encode(text + '\0'));
     const knownAt = place(utf8.encode(known + '\0'));
     const cribAt = place(utf8.encode(crib + '\0'));
+    const langAt = place(utf8.encode(lang + '\0'));
     let status = 2;
     const started = performance.now();
     try {
         status = solver._pageSolve(textAt, knownAt, limit, noSelf ? 1 : 0, undivided ? 1 : 0, prove ? 1 : 0, cribAt,
-            keyed ? 1 : 0);
+            keyed ? 1 : 0, langAt);
     } catch (error) {
         // the solver aborted (out of memory): its state is lost with it
         postMessage({ type: 'message', id, line: 'the solver failed: ' + error.message });
@@ -50,6 +57,7 @@ function solve(id, text, known, limit, noSelf, undivided, prove, crib, keyed) {
     solver._free(textAt);
     solver._free(knownAt);
     solver._free(cribAt);
+    solver._free(langAt);
     postMessage({
         type: 'end', id, status, stopped: solver._pageStopped(), more: solver._pageMore() !== 0,
         ms: performance.now() - started, key: solver.UTF8ToString(solver._pageKey()),
@@ -75,6 +83,6 @@ onmessage = async (event) => {
         }
     } else if (message.type === 'solve') {
         solve(message.id, message.text, message.known, message.limit, message.noSelf, message.undivided,
-            message.prove, message.crib, message.keyed);
+            message.prove, message.crib, message.keyed, message.lang || 'en');
     }
 };

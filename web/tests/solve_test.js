@@ -135,3 +135,29 @@ test('on a phone 360 px wide nothing is cut off and the letter boxes are big eno
     }
     await close(page);
 });
+
+test('Spanish from the address: the command\'s lines for --lang es, Ñ in the grid and the letter table', async () => {
+    // EL NIÑO PEQUEÑO JUEGA CON EL PERRO DE SU ABUELA EN EL JARDIN DE LA CASA TODAS LAS MAÑANAS, a key of Ñ
+    const text = 'BR TXPK ZBÑEBPK DEBFC GKT BR ZBWWK OB AE CNEBRC BT BR DCWOXT OB RC GCAC MKOCA RCA HCPCTCA';
+    const page = await visit(fragment(text) + '&lang=es');
+    const shown = await settle(page);
+    const expected = command(text, '', ['--lang', 'es', '-d', process.env.ORVANE_PAGE_LISTS + '-es']);
+    assert.equal(shown.state, 'done');
+    assert.deepEqual(shown.lines, expected.lines);
+    assert.equal(shown.lines[0],
+        'EL NIÑO PEQUEÑO JUEGA CON EL PERRO DE SU ABUELA EN EL JARDIN DE LA CASA TODAS LAS MAÑANAS');
+    assert.equal(await page.inputValue('#lang'), 'es');
+    const table = await page.$$eval('#letters input', (inputs) => inputs.map((input) => input.dataset.cipher).join(''));
+    assert.equal(table, 'ABCDEFGHIJKLMNOPQRSTUVWXYZÑ');
+    // cipher Ñ stands for Q; plain Ñ comes of cipher P
+    assert.equal(await page.getAttribute('#letters input[data-cipher="Ñ"]', 'placeholder'), 'Q');
+    assert.equal(await page.getAttribute('#letters input[data-cipher="P"]', 'placeholder'), 'Ñ');
+    const grid = await page.$$eval('#grid input', (inputs) => inputs.map((input) => input.placeholder).join(''));
+    assert.equal(grid, 'ELNIÑOPEQUEÑOJUEGACONELPERRODESUABUELAENELJARDINDELACASATODASLASMAÑANAS');
+    // English again: Ñ is no letter of its table
+    await page.selectOption('#lang', 'en');
+    const english = await settle(page);
+    assert.ok(!english.hash.includes('lang='), english.hash);
+    assert.equal(await page.$$eval('#letters input', (inputs) => inputs.length), 26);
+    check(page);
+});
