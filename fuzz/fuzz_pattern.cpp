@@ -1,7 +1,11 @@
 // normaliseWord, normaliseSized, wordPattern and patternSized, on any
-// bytes: they stay inside their buffers and agree with the plain models.
+// bytes: they stay inside their buffers and agree with the plain models;
+// and each language's folding of the same bytes (language.h): inside its
+// buffers, letters of its alphabet only, and text it folds folds again to
+// itself.
 
 #include "fuzz_fail.h"
+#include "language.h"
 #include "pattern.h"
 #include "reference.h"
 
@@ -60,6 +64,37 @@ std::string patternOfLine(const std::string& line, std::string* word)
     return pattern.get();
 }
 
+// The line as each language folds it, as a word-list line and as a text.
+void foldLine(const std::string& line)
+{
+    for (int l = 0; l < LANGUAGE_COUNT; ++l) {
+        const Language* lang = &LANGUAGES[l];
+        std::unique_ptr<char[]> buffer(new char[line.size() + 1]);
+        std::memcpy(buffer.get(), line.data(), line.size());
+        int n = langWordLetters(lang, buffer.get(), line.size());
+        if (n < 0 || static_cast<size_t>(n) > line.size()) {
+            fuzzFail("langWordLetters: its length", line);
+        }
+        for (int i = 0; i < n; ++i) {
+            if (buffer[i] < 'A' || buffer[i] >= 'A' + lang->letters) {
+                fuzzFail("langWordLetters: a letter outside the alphabet", line);
+            }
+        }
+        std::string folded;
+        size_t offset = 0;
+        if (langFold(lang, line.data(), line.size(), &folded, &offset) != LANG_FOLDED) {
+            if (offset >= line.size() || folded.size() > offset) {
+                fuzzFail("langFold: the failure's offset", line);
+            }
+            continue;
+        }
+        std::string again;
+        if (langFold(lang, folded.data(), folded.size(), &again, &offset) != LANG_FOLDED || again != folded) {
+            fuzzFail("langFold: folds twice", line);
+        }
+    }
+}
+
 // Do the two words repeat the same letters at the same positions?
 bool sameShape(const std::string& a, const std::string& b)
 {
@@ -92,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((a == b) != sameShape(firstWord, secondWord)) {
         fuzzFail("equal patterns", firstWord + " " + secondWord);
     }
+    foldLine(first);
 
     // a word longer than any line: only its first MAX_WORD letters count
     if (size > 0 && data[0] == '#') {

@@ -3,7 +3,8 @@
 // status of a match, no match or an error, and never crashes. Input: a
 // byte of options (--strict, --no-self, --undivided, --prove, -v, --keyed
 // but with --undivided, whose keyed alphabets take a second, and --crib of
-// the text's first word), a byte of the limit, then the known letters (as
+// the text's first word; the top bit: Spanish, with Ñ), a byte of the
+// limit, then the known letters (as
 // -k takes them: word clues too), a line feed and the text. Its messages go to standard error, which fuzz/run.sh
 // closes; the solutions to /dev/null.
 
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         options.cribs = cribs;
         options.cribCount = 1;
     }
+    if ((flags >> 7 & 1) != 0) {
+        options.language = langNamed("es");
+    }
+    keyAlphabet = options.language->letters;
     keyClear(&options.known);
     // a known letter that -k refuses never reaches the solve
     if (known.find('\0') != std::string::npos || (!known.empty() && !keyParse(&options.known, known.c_str()))) {
