@@ -22,7 +22,7 @@ TEST(Keyed, RowsAreTheKeywordThenTheRestInOrder)
         { "don't-2x", "DONTXABCEFGHIJKLMPQRSUVWYZ" },
     };
     for (const Case& c : cases) {
-        char row[27];
+        char row[MOST_LETTERS + 1];
         keyedRow(c.keyword, row);
         EXPECT_STREQ(row, c.row) << c.keyword;
     }

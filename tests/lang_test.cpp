@@ -59,6 +59,18 @@ TEST_F(FindLang, LooksUpAndSolvesInTheLanguagesLetters)
     }
 }
 
+TEST_F(FindLang, KeyedAlphabetsOfTwentySevenLettersRunEnyeAfterN)
+{
+    // SEÑORITA keys the row SEÑORITABCDFGHJKLMNPQUVWXYZ: N's place and Ñ's are the alphabet's own
+    RunResult made = runFind(dir,
+        { "--lang", "es", "--encipher", "--keyed=K2", "--keyword", "señorita", "El niño pequeño juega con el perro" });
+    EXPECT_EQ(made.out, "IG JCKL MINVIKL DVIAE OLJ IG MIPPL\n") << made.err;
+    RunResult solved = runFind(dir, { "--lang", "es", "-d", ".", "-n", "1", "-v", "--keyed", "--solve", made.out });
+    EXPECT_EQ(solved.out, "EL NIÑO PEQUEÑO JUEGA CON EL PERRO\n");
+    EXPECT_NE(solved.err.find("K2 alphabet, keyword SEÑORITA, slid 1\n"), std::string::npos) << solved.err;
+    EXPECT_EQ(solved.status, 0);
+}
+
 TEST_F(FindLang, RefusesWhatTheLanguageDoesNotWriteWithStatusTwo)
 {
     struct Case {
@@ -76,8 +88,8 @@ TEST_F(FindLang, RefusesWhatTheLanguageDoesNotWriteWithStatusTwo)
         { { "-d", ".", "abc" },
             "orvane-find: the lists in . are of Spanish, not English: give --lang es, or make lists of English with "
             "orvane --lang en\n" },
-        { { "--lang", "es", "-d", ".", "--keyed", "--solve", "abc" },
-            "orvane-find: --keyed takes alphabets of A to Z; Spanish has 27 letters\n" },
+        { { "--lang", "es", "--encipher", "--keyed=K2", "--keyword", "señ1", "x" },
+            "orvane-find: the keyword 'señ1' is not a word of letters\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -6,9 +6,11 @@
 #include "clued.h"
 #include "english.h"
 #include "folded.h"
+#include "frequencies.h"
 #include "key.h"
 #include "run.h"
 #include "text.h"
+#include "unigram.h"
 
 #include <cstdio>
 #include <cstring>
@@ -109,11 +111,7 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
     int status = FIND_ERROR;
     std::string piece = text;
     std::string knownFolded;
-    if (options.keyed != KEYED_NONE && keyAlphabet != 26) {
-        std::fprintf(stderr, "orvane-find: --keyed takes alphabets of A to Z; %s has %d letters\n",
-            options.language->name, keyAlphabet);
-    } else if (*known == '\0'
-        || (foldInput(&options, known, &knownFolded) && keyParse(&options.known, knownFolded.c_str()))) {
+    if (*known == '\0' || (foldInput(&options, known, &knownFolded) && keyParse(&options.known, knownFolded.c_str()))) {
         // a text too long to show is the run's to refuse; one that textAdd
         // or the folding refuses has its message already
         CipherText shown;
@@ -163,19 +161,33 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     keyCipherRow(&lastResult.firstKey, cipherOf);
     std::string plain = "plain  ";
     std::string cipher = "cipher ";
-    for (int p = 0; p < keyAlphabet; ++p) {
+    // in the alphabet's own order: Ñ after N
+    for (int place = 0; place < keyAlphabet; ++place) {
+        int p = keyedLetterAt(place);
         langAppend(&plain, static_cast<char>('A' + p), 1);
         langAppend(&cipher, cipherOf[p]);
     }
     lines = plain + "\n" + cipher;
-    if (keyAlphabet != 26) {
-        return lines.c_str();
-    }
-    if (book.words.empty()) {
+    // the book of the language of the words it was made of
+    static int bookAlphabet = 0;
+    if (book.words.empty() || bookAlphabet != keyAlphabet) {
+        bookAlphabet = keyAlphabet;
         RunOptions options = {};
         options.dir = "/lists";
         options.verbose = 1;
-        keywordBook(&options, nullptr, &book);
+        if (keyAlphabet == 26) {
+            keywordBook(&options, nullptr, &book);
+        } else {
+            // Spanish's words: those of its counts, as the solve weighs them
+            static FrequencyTable table;
+            static LanguageModel model;
+            static std::string data;
+            options.dir = "/lists-es";
+            options.language = langNamed("es");
+            if (freqLoadLanguage(&table, options.language) && unigramModel(&model, &data, &table, options.language)) {
+                keywordBook(&options, &model, &book);
+            }
+        }
     }
     std::string keyed = keyedLine(&book, KEYED_ANY, &lastResult.firstKey, lastResult.firstGuessed);
     if (!keyed.empty()) {

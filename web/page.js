@@ -4,7 +4,7 @@
 'use strict';
 
 // the letters of each language's cryptograms: Spanish has Ñ besides
-const ALPHABETS = { en: 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', es: 'ABCDEFGHIJKLMNOPQRSTUVWXYZÑ' };
+const ALPHABETS = { en: 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', es: 'ABCDEFGHIJKLMNÑOPQRSTUVWXYZ' };
 // a pause in typing before the search starts again
 const TYPING_PAUSE_MS = 150;
 // how long a search runs before a second worker starts beside it

@@ -105,8 +105,7 @@ void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vecto
 
 int keywordBook(const RunOptions* options, const LanguageModel* model, KeywordBook* book)
 {
-    // keyed alphabets are of A to Z: a key of Ñ names no keyword
-    if ((!options->verbose && options->keyed == KEYED_NONE) || keyAlphabet != 26) {
+    if (!options->verbose && options->keyed == KEYED_NONE) {
         return 1;
     }
     LanguageModel builtin;

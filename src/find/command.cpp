@@ -129,15 +129,33 @@ int parseLanguage(CommandOptions* options, const char* value)
     return 1;
 }
 
-// The -k values, in the language's letters.
-int parseKnown(CommandOptions* options)
+// The -k values and the keywords, in the language's letters.
+int readInLanguage(CommandOptions* options)
 {
-    keyAlphabet = options->run.language->letters;
+    const Language* lang = options->run.language;
+    keyAlphabet = lang->letters;
     for (const char* value : options->known) {
         std::string folded;
         if (!foldInput(&options->run, value, &folded) || !keyParse(&options->run.known, folded.c_str())) {
             return 0;
         }
+    }
+    for (std::string& word : options->keywords) {
+        std::string folded;
+        if (!foldInput(&options->run, word, &folded)) {
+            return 0;
+        }
+        // a word of letters only: nothing of it dropped
+        std::string letters = foldedLetters(lang, folded);
+        std::string again;
+        for (char c : letters) {
+            langAppend(&again, c);
+        }
+        if (again.size() != folded.size()) {
+            std::fprintf(stderr, "orvane-find: the keyword '%s' is not a word of letters\n", word.c_str());
+            return 0;
+        }
+        word = letters;
     }
     return 1;
 }
@@ -227,8 +245,8 @@ int parseKeyword(CommandOptions* options, const char* value)
         if (word.empty() && &word != &first) {
             continue;
         }
-        if (word.empty()
-            || word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != word.npos) {
+        // its letters are read once the language is known (readInLanguage)
+        if (word.empty()) {
             std::fprintf(stderr, "orvane-find: the keyword '%s' is not a word of letters\n", value);
             return 0;
         }
@@ -349,11 +367,6 @@ int checkModes(const CommandOptions* options, const OptionRule* given[], int cou
             return 0;
         }
     }
-    if (options->run.keyed != KEYED_NONE && options->run.language->letters != 26) {
-        std::fprintf(stderr, "orvane-find: --keyed takes alphabets of A to Z; %s has %d letters\n",
-            options->run.language->name, options->run.language->letters);
-        return 0;
-    }
     if (options->run.frequencies != nullptr && options->run.model != nullptr) {
         std::fprintf(stderr, "orvane-find: -f and -m each set the whole ranking; give one of them\n");
         return 0;
@@ -422,7 +435,7 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
             return -1;
         }
     }
-    if (!checkModes(options, given.data(), static_cast<int>(given.size())) || !parseKnown(options)) {
+    if (!checkModes(options, given.data(), static_cast<int>(given.size())) || !readInLanguage(options)) {
         return -1;
     }
     options->run.cribs = options->cribs.data();

@@ -148,6 +148,10 @@ int encipher(const CommandOptions* options, int count, char** texts)
             return FIND_ERROR;
         }
     }
+    std::string folded;
+    if (!foldInput(&options->run, text, &folded)) {
+        return FIND_ERROR;
+    }
     KeyedAlphabet alphabet;
     const std::vector<std::string>& words = options->keywords;
     keyedMake(&alphabet, options->run.keyed, words[0].c_str(), words.back().c_str(), 0);
@@ -159,8 +163,8 @@ int encipher(const CommandOptions* options, int count, char** texts)
         return FIND_ERROR;
     }
     alphabet.slide = slide;
-    std::string out = keyedEncipher(&alphabet, text, options->run.undivided);
-    if (out.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) {
+    std::string out = keyedEncipher(&alphabet, folded, options->run.undivided, options->run.language);
+    if (foldedLetters(options->run.language, out).empty()) {
         std::fprintf(stderr, "orvane-find: the text has no letter to encipher\n");
         return FIND_ERROR;
     }

@@ -170,7 +170,8 @@ void printKey(const Key* key)
     keyCipherRow(key, cipherOf);
     std::string plain;
     std::string cipher;
-    for (int p = 0; p < keyAlphabet; ++p) {
+    for (int place = 0; place < keyAlphabet; ++place) {
+        int p = keyedLetterAt(place);
         langAppend(&plain, static_cast<char>('A' + p), 1);
         langAppend(&cipher, cipherOf[p]);
     }

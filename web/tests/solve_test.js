@@ -148,7 +148,7 @@ test('Spanish from the address: the command\'s lines for --lang es, Ñ in the gr
         'EL NIÑO PEQUEÑO JUEGA CON EL PERRO DE SU ABUELA EN EL JARDIN DE LA CASA TODAS LAS MAÑANAS');
     assert.equal(await page.inputValue('#lang'), 'es');
     const table = await page.$$eval('#letters input', (inputs) => inputs.map((input) => input.dataset.cipher).join(''));
-    assert.equal(table, 'ABCDEFGHIJKLMNOPQRSTUVWXYZÑ');
+    assert.equal(table, 'ABCDEFGHIJKLMNÑOPQRSTUVWXYZ');
     // cipher Ñ stands for Q; plain Ñ comes of cipher P
     assert.equal(await page.getAttribute('#letters input[data-cipher="Ñ"]', 'placeholder'), 'Q');
     assert.equal(await page.getAttribute('#letters input[data-cipher="P"]', 'placeholder'), 'Ñ');

@@ -2,24 +2,49 @@
 
 #include <cstring>
 
-void keyedRow(const char* keyword, char row[27])
+namespace {
+
+// Where Ñ stands in Spanish's order: after N.
+constexpr int ENYE_PLACE = 'N' - 'A' + 1;
+constexpr int ENYE = LANG_ENYE - 'A';
+
+} // namespace
+
+int keyedPlaceOf(int letter)
+{
+    if (keyAlphabet < MOST_LETTERS) {
+        return letter;
+    }
+    return letter == ENYE ? ENYE_PLACE : letter + (letter >= ENYE_PLACE);
+}
+
+int keyedLetterAt(int place)
+{
+    if (keyAlphabet < MOST_LETTERS) {
+        return place;
+    }
+    return place == ENYE_PLACE ? ENYE : place - (place > ENYE_PLACE);
+}
+
+void keyedRow(const char* keyword, char row[MOST_LETTERS + 1])
 {
     uint32_t used = 0;
     int n = 0;
     for (const char* at = keyword; *at != '\0'; ++at) {
         char c = *at >= 'a' && *at <= 'z' ? static_cast<char>(*at - 'a' + 'A') : *at;
-        if (c < 'A' || c > 'Z' || (used >> (c - 'A') & 1u) != 0) {
+        if (c < 'A' || c >= 'A' + keyAlphabet || (used >> (c - 'A') & 1u) != 0) {
             continue;
         }
         used |= 1u << (c - 'A');
         row[n++] = c;
     }
-    for (int c = 0; c < 26; ++c) {
+    for (int place = 0; place < keyAlphabet; ++place) {
+        int c = keyedLetterAt(place);
         if ((used >> c & 1u) == 0) {
             row[n++] = static_cast<char>('A' + c);
         }
     }
-    row[26] = '\0';
+    row[keyAlphabet] = '\0';
 }
 
 void keyedMake(KeyedAlphabet* alphabet, int kind, const char* keyword, const char* cipherKeyword, int slide)
@@ -34,15 +59,15 @@ void keyedMake(KeyedAlphabet* alphabet, int kind, const char* keyword, const cha
             *word = *word >= 'a' && *word <= 'z' ? static_cast<char>(*word - 'a' + 'A') : *word;
         }
     }
-    alphabet->slide = ((slide % 26) + 26) % 26;
+    alphabet->slide = ((slide % keyAlphabet) + keyAlphabet) % keyAlphabet;
 }
 
 void keyedKey(const KeyedAlphabet* alphabet, Key* key)
 {
     keyClear(key);
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < keyAlphabet; ++i) {
         char plain = alphabet->plainRow[i];
-        char cipher = alphabet->cipherRow[(i + alphabet->slide) % 26];
+        char cipher = alphabet->cipherRow[(i + alphabet->slide) % keyAlphabet];
         key->plainOf[cipher - 'A'] = plain;
         key->taken |= 1u << (plain - 'A');
     }
@@ -50,10 +75,10 @@ void keyedKey(const KeyedAlphabet* alphabet, Key* key)
 
 int keyedLeastSlide(const KeyedAlphabet* alphabet)
 {
-    for (int slide = 0; slide < 26; ++slide) {
+    for (int slide = 0; slide < keyAlphabet; ++slide) {
         int moves = 1;
-        for (int i = 0; i < 26 && moves; ++i) {
-            moves = alphabet->plainRow[i] != alphabet->cipherRow[(i + slide) % 26];
+        for (int i = 0; i < keyAlphabet && moves; ++i) {
+            moves = alphabet->plainRow[i] != alphabet->cipherRow[(i + slide) % keyAlphabet];
         }
         if (moves) {
             return slide;
@@ -76,25 +101,31 @@ const char* keyedKindName(int kind)
     return kind >= KEYED_K1 && kind <= KEYED_K4 ? names[kind - KEYED_K1] : "keyed";
 }
 
-std::string keyedEncipher(const KeyedAlphabet* alphabet, const std::string& text, int groups)
+std::string keyedEncipher(const KeyedAlphabet* alphabet, const std::string& text, int groups, const Language* lang)
 {
-    char cipherOf[26];
-    for (int i = 0; i < 26; ++i) {
-        cipherOf[alphabet->plainRow[i] - 'A'] = alphabet->cipherRow[(i + alphabet->slide) % 26];
+    char cipherOf[MOST_LETTERS];
+    for (int i = 0; i < keyAlphabet; ++i) {
+        cipherOf[alphabet->plainRow[i] - 'A'] = alphabet->cipherRow[(i + alphabet->slide) % keyAlphabet];
     }
     std::string out;
     size_t letters = 0;
-    for (char c : text) {
-        char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper >= 'A' && upper <= 'Z') {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t at = 0; at < text.size();) {
+        char letter = 0;
+        int size = langLetterAt(lang, bytes + at, text.size() - at, &letter);
+        if (size > 0) {
             if (groups && letters > 0 && letters % 5 == 0) {
                 out += ' ';
             }
-            out += cipherOf[upper - 'A'];
+            langAppend(&out, cipherOf[letter - 'A']);
             ++letters;
-        } else if (!groups) {
-            out += c;
+            at += static_cast<size_t>(size);
+            continue;
         }
+        if (!groups) {
+            out += text[at];
+        }
+        ++at;
     }
     return out;
 }

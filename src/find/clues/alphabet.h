@@ -8,7 +8,9 @@
 // keyword keys an alphabet: its letters, a repeated one dropped, then the
 // rest of the alphabet in order (CONSTELLATION: CONSTELAI, then BDFG...).
 // A key is a plain row over a cipher row, one slid against the other:
-// plain row letter i stands for cipher row letter (i + slide) mod 26.
+// plain row letter i stands for cipher row letter (i + slide) mod L, L the
+// letters of the alphabet (keyAlphabet): 26, or 27 in Spanish, whose rows
+// run A to N, Ñ, O to Z.
 //   K1: the plain row keyed, the cipher row A-Z;
 //   K2: the plain row A-Z, the cipher row keyed;
 //   K3: both keyed by one keyword;
@@ -20,14 +22,20 @@ struct KeyedAlphabet {
     int kind; // KEYED_K1 to KEYED_K4
     std::string plainWord; // the keywords as given, upper case; "" for a row A-Z
     std::string cipherWord;
-    char plainRow[27];
-    char cipherRow[27];
-    int slide; // 0 to 25
+    char plainRow[MOST_LETTERS + 1];
+    char cipherRow[MOST_LETTERS + 1];
+    int slide; // 0 to L - 1
 };
 
-// The row that the keyword keys, 26 upper-case letters and a NUL; the
-// keyword's letters in either case, anything else in it skipped. "" keys A-Z.
-void keyedRow(const char* keyword, char row[27]);
+// The place of a letter (its letter - 'A') in the alphabet's own order,
+// and the letter (as letter - 'A') at a place.
+int keyedPlaceOf(int letter);
+int keyedLetterAt(int place);
+
+// The row that the keyword keys, L upper-case letters (Ñ as LANG_ENYE) and
+// a NUL; the keyword's letters in either case, anything else in it
+// skipped. "" keys the alphabet in order.
+void keyedRow(const char* keyword, char row[MOST_LETTERS + 1]);
 
 // The rows of a kind and keywords (the cipher keyword is K4's second; the
 // first stands for both in K3), slid by slide.
@@ -45,7 +53,9 @@ int keyedKindOf(const char* text);
 // "K1" to "K4".
 const char* keyedKindName(int kind);
 
-// Enciphers text with the alphabet: each letter replaced by its cipher
-// letter in upper case, anything else kept. With groups, the letters alone,
-// in groups of five, as puzzles without word divisions are printed.
-std::string keyedEncipher(const KeyedAlphabet* alphabet, const std::string& text, int groups);
+// Enciphers text (folded to the language's letters) with the alphabet:
+// each letter replaced by its cipher letter in upper case, Ñ in UTF-8,
+// anything else kept. With groups, the letters alone, in groups of five,
+// as puzzles without word divisions are printed.
+std::string keyedEncipher(
+    const KeyedAlphabet* alphabet, const std::string& text, int groups, const Language* lang = langEnglish());

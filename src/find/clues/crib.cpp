@@ -16,7 +16,7 @@ int addPairs(Key* key, const char* cipher, const char* plain, size_t n, int noSe
 
 int sameKey(const Key& a, const Key& b)
 {
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         if (a.plainOf[c] != b.plainOf[c]) {
             return 0;
         }
@@ -111,7 +111,7 @@ void cribCombine(const std::vector<std::vector<Key>>& places, size_t most, std::
             for (const Key& place : places[crib]) {
                 Key both = key;
                 int agrees = 1;
-                for (int c = 0; c < 26 && agrees; ++c) {
+                for (int c = 0; c < MOST_LETTERS && agrees; ++c) {
                     if (place.plainOf[c] != 0) {
                         char cipher = static_cast<char>('A' + c);
                         agrees = addPairs(&both, &cipher, &place.plainOf[c], 1, 0);

@@ -80,7 +80,7 @@ void offer(Best* best, const unsigned char* plainOf, const unsigned char* plain,
 
 int agrees(const unsigned char* plainOf, const Key* known, int noSelf, uint32_t present)
 {
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < keyAlphabet; ++c) {
         if (known->plainOf[c] != 0 && known->plainOf[c] - 'A' != plainOf[c]) {
             return 0;
         }
@@ -89,7 +89,7 @@ int agrees(const unsigned char* plainOf, const Key* known, int noSelf, uint32_t 
         }
     }
     // a plain letter that the known key gives another cipher letter
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < keyAlphabet; ++c) {
         if (known->plainOf[c] == 0 && (known->taken >> plainOf[c] & 1u) != 0) {
             return 0;
         }
@@ -118,25 +118,29 @@ void* runShare(void* argument)
     for (size_t i = 0; i < best->n; ++i) {
         present |= 1u << best->cipher[i];
     }
-    int letters[26];
+    int letters[MOST_LETTERS];
     int present_count = 0;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < keyAlphabet; ++c) {
         if ((present >> c & 1u) != 0) {
             letters[present_count++] = c;
         }
     }
     int checks = share->known->taken != 0 || share->noSelf;
     std::vector<unsigned char> plain(best->n);
-    unsigned char identity[26];
-    for (int i = 0; i < 26; ++i) {
-        identity[i] = static_cast<unsigned char>(i);
+    // the alphabet in its order: the letter at each place, and each letter's place
+    int size = keyAlphabet;
+    unsigned char identity[MOST_LETTERS];
+    unsigned char placeOf[MOST_LETTERS];
+    for (int i = 0; i < size; ++i) {
+        identity[i] = static_cast<unsigned char>(keyedLetterAt(i));
+        placeOf[i] = static_cast<unsigned char>(keyedPlaceOf(i));
     }
     const KeywordBook* book = share->book;
     const auto* places = reinterpret_cast<const unsigned char*>(book->positions.data());
     for (size_t w = share->first; w < book->words.size(); w += share->count) {
-        const unsigned char* at = places + 26 * w;
-        unsigned char row[26]; // the word's row: the letter at each place
-        for (int c = 0; c < 26; ++c) {
+        const unsigned char* at = places + static_cast<size_t>(size) * w;
+        unsigned char row[MOST_LETTERS]; // the word's row: the letter at each place
+        for (int c = 0; c < size; ++c) {
             row[at[c]] = static_cast<unsigned char>(c);
         }
         for (int k : { KEYED_K1, KEYED_K2, KEYED_K3 }) {
@@ -144,19 +148,19 @@ void* runShare(void* argument)
                 continue;
             }
             const unsigned char* plainRow = k == KEYED_K2 ? identity : row;
-            for (int slide = 0; slide < 26; ++slide) {
+            for (int slide = 0; slide < size; ++slide) {
                 // plain row place i stands for cipher row place i + slide
-                unsigned char plainOf[26];
+                unsigned char plainOf[MOST_LETTERS];
                 for (int j = 0; j < present_count; ++j) {
                     int c = letters[j];
-                    int cipherPlace = k == KEYED_K1 ? c : at[c];
-                    plainOf[c] = plainRow[(cipherPlace - slide + 26) % 26];
+                    int cipherPlace = k == KEYED_K1 ? placeOf[c] : at[c];
+                    plainOf[c] = plainRow[(cipherPlace - slide + size) % size];
                 }
                 if (checks) {
                     // the letters the text lacks matter to the known key too
-                    for (int c = 0; c < 26; ++c) {
+                    for (int c = 0; c < size; ++c) {
                         if ((present >> c & 1u) == 0) {
-                            plainOf[c] = plainRow[((k == KEYED_K1 ? c : at[c]) - slide + 26) % 26];
+                            plainOf[c] = plainRow[((k == KEYED_K1 ? placeOf[c] : at[c]) - slide + size) % size];
                         }
                     }
                     if (!agrees(plainOf, share->known, share->noSelf, present)) {

@@ -19,14 +19,14 @@ constexpr int MOST_AS_KEYED = 12;
 constexpr long K4_TRIES = 30000000;
 
 struct Pair {
-    int plain; // 0 to 25
+    int plain; // letter - 'A'
     int cipher;
 };
 
-int pairsOf(const Key* key, Pair pairs[26])
+int pairsOf(const Key* key, Pair pairs[MOST_LETTERS])
 {
     int n = 0;
-    for (int c = 0; c < 26; ++c) {
+    for (int c = 0; c < MOST_LETTERS; ++c) {
         if (key->plainOf[c] != 0) {
             pairs[n++] = { key->plainOf[c] - 'A', c };
         }
@@ -34,20 +34,29 @@ int pairsOf(const Key* key, Pair pairs[26])
     return n;
 }
 
+// The places of the letters in the alphabet's own order: a row not keyed.
 const unsigned char* identity()
 {
-    static unsigned char places[26];
-    std::iota(places, places + 26, 0);
+    static thread_local unsigned char places[MOST_LETTERS];
+    for (int c = 0; c < keyAlphabet; ++c) {
+        places[c] = static_cast<unsigned char>(keyedPlaceOf(c));
+    }
     return places;
+}
+
+// Whether letter a comes after letter b in the alphabet's order.
+int after(char a, char b)
+{
+    return keyedPlaceOf(a - 'A') > keyedPlaceOf(b - 'A');
 }
 
 // The slide at which every pair sits, by the places of the letters in the
 // plain row and the cipher row, or -1.
 int slideOf(const Pair* pairs, int n, const unsigned char* plainAt, const unsigned char* cipherAt)
 {
-    int slide = (cipherAt[pairs[0].cipher] - plainAt[pairs[0].plain] + 26) % 26;
+    int slide = (cipherAt[pairs[0].cipher] - plainAt[pairs[0].plain] + keyAlphabet) % keyAlphabet;
     for (int i = 1; i < n; ++i) {
-        if ((cipherAt[pairs[i].cipher] - plainAt[pairs[i].plain] + 26) % 26 != slide) {
+        if ((cipherAt[pairs[i].cipher] - plainAt[pairs[i].plain] + keyAlphabet) % keyAlphabet != slide) {
             return -1;
         }
     }
@@ -57,14 +66,14 @@ int slideOf(const Pair* pairs, int n, const unsigned char* plainAt, const unsign
 // The row known in part (0 where not), turned by r, as a keyword and an
 // end whose known letters run in order, as long an end as can be: the
 // keyword's length, and the known letters of the end in *ordered.
-int keywordBefore(const char partial[26], int r, int* ordered)
+int keywordBefore(const char partial[MOST_LETTERS], int r, int* ordered)
 {
-    int length = 26;
-    char last = 'Z' + 1;
+    int length = keyAlphabet;
+    char last = 0; // none yet: any letter comes before
     *ordered = 0;
     while (length > 0) {
-        char c = partial[(length - 1 + r) % 26];
-        if (c != 0 && c > last) {
+        char c = partial[(length - 1 + r) % keyAlphabet];
+        if (c != 0 && last != 0 && after(c, last)) {
             break;
         }
         *ordered += c != 0;
@@ -75,39 +84,39 @@ int keywordBefore(const char partial[26], int r, int* ordered)
 }
 
 // A row known in part (0 where not) read as a keyed row turned round:
-// the rotation r at which row[(j + r) % 26] is the keyed row's letter j,
+// the rotation r at which row[(j + r) % L] is the keyed row's letter j,
 // and the keyed row, the least keyword that agrees with it, its letters all
 // known, then the rest in order. Returns the keyword's length, or -1.
-int completeRow(const char partial[26], char row[27], int* rotation)
+int completeRow(const char partial[MOST_LETTERS], char row[MOST_LETTERS + 1], int* rotation)
 {
     int best = -1;
-    for (int r = 0; r < 26; ++r) {
-        char turned[26];
-        for (int j = 0; j < 26; ++j) {
-            turned[j] = partial[(j + r) % 26];
+    for (int r = 0; r < keyAlphabet; ++r) {
+        char turned[MOST_LETTERS];
+        for (int j = 0; j < keyAlphabet; ++j) {
+            turned[j] = partial[(j + r) % keyAlphabet];
         }
         int ordered = 0;
         int length = keywordBefore(partial, r, &ordered);
         if (length < 2 || ordered < LEAST_ORDERED || (best >= 0 && length >= best)) {
             continue;
         }
-        char word[27];
+        char word[MOST_LETTERS + 1];
         int known = 1;
         for (int j = 0; j < length && known; ++j) {
             known = turned[j] != 0;
             word[j] = turned[j];
         }
         word[length] = '\0';
-        char candidate[27];
+        char candidate[MOST_LETTERS + 1];
         keyedRow(word, candidate);
         int agrees = known;
-        for (int j = 0; j < 26 && agrees; ++j) {
+        for (int j = 0; j < keyAlphabet && agrees; ++j) {
             agrees = turned[j] == 0 || turned[j] == candidate[j];
         }
         if (agrees) {
             best = length;
             *rotation = r;
-            std::copy(candidate, candidate + 27, row);
+            std::copy(candidate, candidate + keyAlphabet + 1, row);
         }
     }
     return best;
@@ -116,17 +125,17 @@ int completeRow(const char partial[26], char row[27], int* rotation)
 // The most known letters of the row, round from its end to its start,
 // that run in order with only unknown ones between: a keyed row has a long
 // such run after its keyword, a row of chance seldom one of LEAST_ORDERED.
-int longestRun(const char partial[26])
+int longestRun(const char partial[MOST_LETTERS])
 {
     int longest = 0;
     int run = 0;
     char last = 0;
-    for (int j = 0; j < 52; ++j) {
-        char c = partial[j % 26];
+    for (int j = 0; j < 2 * keyAlphabet; ++j) {
+        char c = partial[j % keyAlphabet];
         if (c == 0) {
             continue;
         }
-        run = c > last ? run + 1 : 1;
+        run = last == 0 || after(c, last) ? run + 1 : 1;
         last = c;
         longest = std::max(longest, run);
     }
@@ -134,9 +143,9 @@ int longestRun(const char partial[26])
 }
 
 // The book's word that keys the row, or -1.
-long wordOfRow(const KeywordBook* book, const char row[27])
+long wordOfRow(const KeywordBook* book, const char row[MOST_LETTERS + 1])
 {
-    auto found = book->byRow.find(std::string(row, 26));
+    auto found = book->byRow.find(std::string(row, static_cast<size_t>(keyAlphabet)));
     return found == book->byRow.end() ? -1 : static_cast<long>(found->second);
 }
 
@@ -149,16 +158,16 @@ int allows(int kind, int asked)
 // letters as keyed where no word of the book keys the row.
 int readOrder(const Pair* pairs, int n, const KeywordBook* book, int kind, KeyedAlphabet* alphabet)
 {
-    char partial[26] = {};
+    char partial[MOST_LETTERS] = {};
     for (int i = 0; i < n; ++i) {
         // K2: the cipher letters in plain order; K1: the plain letters in cipher order
         if (kind == KEYED_K2) {
-            partial[pairs[i].plain] = static_cast<char>('A' + pairs[i].cipher);
+            partial[keyedPlaceOf(pairs[i].plain)] = static_cast<char>('A' + pairs[i].cipher);
         } else {
-            partial[pairs[i].cipher] = static_cast<char>('A' + pairs[i].plain);
+            partial[keyedPlaceOf(pairs[i].cipher)] = static_cast<char>('A' + pairs[i].plain);
         }
     }
-    char row[27];
+    char row[MOST_LETTERS + 1];
     int rotation = 0;
     int length = completeRow(partial, row, &rotation);
     long word = length < 0 ? -1 : wordOfRow(book, row);
@@ -167,7 +176,8 @@ int readOrder(const Pair* pairs, int n, const KeywordBook* book, int kind, Keyed
     }
     std::string keyword = word >= 0 ? book->words[static_cast<size_t>(word)] : std::string(row, length);
     // K2's cipher row turns back by the slide, K1's plain row forward
-    keyedMake(alphabet, kind, keyword.c_str(), "", kind == KEYED_K2 ? (26 - rotation) % 26 : rotation);
+    keyedMake(
+        alphabet, kind, keyword.c_str(), "", kind == KEYED_K2 ? (keyAlphabet - rotation) % keyAlphabet : rotation);
     return 1;
 }
 
@@ -192,14 +202,15 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
     for (std::vector<uint32_t>& initial : book->byInitial) {
         initial.clear();
     }
-    char row[27];
+    char row[MOST_LETTERS + 1];
+    size_t letters = static_cast<size_t>(keyAlphabet);
     for (size_t i = 0; i < count; ++i) {
         std::string word = words[i];
         if (word.size() < LEAST_KEYWORD || word.size() > MOST_KEYWORD) {
             continue;
         }
         keyedRow(word.c_str(), row);
-        if (!book->byRow.emplace(std::string(row, 26), static_cast<uint32_t>(book->words.size())).second) {
+        if (!book->byRow.emplace(std::string(row, letters), static_cast<uint32_t>(book->words.size())).second) {
             continue;
         }
         for (char& c : word) {
@@ -207,11 +218,11 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
         }
         book->byInitial[row[0] - 'A'].push_back(static_cast<uint32_t>(book->words.size()));
         book->words.push_back(word);
-        char places[26];
-        for (int j = 0; j < 26; ++j) {
+        char places[MOST_LETTERS];
+        for (int j = 0; j < keyAlphabet; ++j) {
             places[row[j] - 'A'] = static_cast<char>(j);
         }
-        book->positions.append(places, 26);
+        book->positions.append(places, letters);
     }
 }
 
@@ -245,8 +256,9 @@ void bookBuild(KeywordBook* book, const LanguageModel* model, const std::vector<
 
 int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* alphabet)
 {
-    Pair pairs[26];
+    Pair pairs[MOST_LETTERS];
     int n = pairsOf(key, pairs);
+    size_t letters = static_cast<size_t>(keyAlphabet);
     if (n < KEYED_LEAST_PAIRS) {
         return 0;
     }
@@ -259,7 +271,7 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
     }
     // one keyword: the commonest word that keys a row of the pairs
     for (size_t w = 0; w < book->words.size(); ++w) {
-        const unsigned char* word = places + 26 * w;
+        const unsigned char* word = places + letters * w;
         const char* spelled = book->words[w].c_str();
         int slide = -1;
         if (allows(KEYED_K1, kind) && (slide = slideOf(pairs, n, word, plain)) >= 0) {
@@ -282,8 +294,8 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
     // two keywords: the plain row's places turn the pairs into the cipher
     // row, slid; that must be a row that a word keys
     for (size_t w = 0; w < book->words.size(); ++w) {
-        const unsigned char* word = places + 26 * w;
-        char partial[26] = {};
+        const unsigned char* word = places + letters * w;
+        char partial[MOST_LETTERS] = {};
         for (int i = 0; i < n; ++i) {
             partial[word[pairs[i].plain]] = static_cast<char>('A' + pairs[i].cipher);
         }
@@ -293,7 +305,7 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
         // few plain rows get this far: the cipher row turned to where its
         // known letters after its keyword run in order starts with a known
         // letter, the keyword's first
-        for (int r = 0; r < 26; ++r) {
+        for (int r = 0; r < keyAlphabet; ++r) {
             int ordered = 0;
             keywordBefore(partial, r, &ordered);
             char initial = partial[r];
@@ -306,7 +318,7 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
                 return readOrders(pairs, n, book, kind, alphabet);
             }
             for (uint32_t second : seconds) {
-                int slide = second == w ? -1 : slideOf(pairs, n, word, places + 26 * second);
+                int slide = second == w ? -1 : slideOf(pairs, n, word, places + letters * second);
                 if (slide >= 0) {
                     keyedMake(alphabet, KEYED_K4, book->words[w].c_str(), book->words[second].c_str(), slide);
                     return 1;
@@ -320,10 +332,18 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
 std::string keyedDescribe(const KeyedAlphabet* alphabet)
 {
     std::string line = std::string(keyedKindName(alphabet->kind)) + " alphabet, ";
+    // a keyword as the language writes it: Ñ in UTF-8
+    auto shown = [](const std::string& word) {
+        std::string text;
+        for (char c : word) {
+            langAppend(&text, c);
+        }
+        return text;
+    };
     if (alphabet->kind == KEYED_K4) {
-        line += "keywords " + alphabet->plainWord + " and " + alphabet->cipherWord;
+        line += "keywords " + shown(alphabet->plainWord) + " and " + shown(alphabet->cipherWord);
     } else {
-        line += "keyword " + (alphabet->kind == KEYED_K2 ? alphabet->cipherWord : alphabet->plainWord);
+        line += "keyword " + shown(alphabet->kind == KEYED_K2 ? alphabet->cipherWord : alphabet->plainWord);
     }
     return line + ", slid " + std::to_string(alphabet->slide);
 }

@@ -18,9 +18,9 @@
 // CONSTELAI).
 struct KeywordBook {
     std::vector<std::string> words;
-    std::string positions; // 26 per word: each letter's place in its row
+    std::string positions; // keyAlphabet per word: each letter's place in its row
     std::unordered_map<std::string, uint32_t> byRow; // a row's word
-    std::vector<uint32_t> byInitial[26]; // the words of each first letter, commonest first
+    std::vector<uint32_t> byInitial[MOST_LETTERS]; // the words of each first letter, commonest first
 };
 
 void bookBuild(KeywordBook* book, const LanguageModel* model, const std::vector<std::string>& more);
