@@ -35,6 +35,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "data"))
 from frequencywords import fold as fold_word  # noqa: E402
 
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from quotes import encipher  # noqa: E402
+
 FORTUNES = "/usr/share/games/fortunes"
 SOURCES = {
     "es": [f"{FORTUNES}/es/{name}.fortunes" for name in ("humanos", "arte", "ciencia", "familia")],
@@ -83,17 +86,6 @@ def usable(text):
     return 6 <= len(words) <= 30 and not re.search(r"[0-9@<>|_=\[\]{}]", text)
 
 
-def encipher(lang, text, rng):
-    letters = alphabet(lang)
-    while True:
-        shuffled = list(letters)
-        rng.shuffle(shuffled)
-        if all(a != b for a, b in zip(letters, shuffled)):
-            break
-    key = dict(zip(letters, shuffled))
-    return "".join(key.get(c, c) for c in text)
-
-
 def make_lists(lang, directory):
     if os.path.exists(os.path.join(directory, "orvane.lang")):
         return
@@ -132,7 +124,7 @@ def main():
         first = right = total = 0
         times = []
         for truth in texts:
-            cipher = encipher(lang, truth, rng)
+            cipher = encipher(truth, rng, alphabet(lang))
             began = time.monotonic()
             run = subprocess.run([args.solver, "--lang", lang, "-d", lists, "-n", "1"] + args.extra.split()
                                  + ["--solve", "--", cipher],

@@ -50,13 +50,14 @@ def usable(text, author):
             and len(re.findall(r"[.!?](\s|$)", text)) <= 2)
 
 
-def encipher(text, rng):
+def encipher(text, rng, letters=LETTERS):
+    """The text with a random key over letters that moves every letter."""
     while True:
-        shuffled = list(LETTERS)
+        shuffled = list(letters)
         rng.shuffle(shuffled)
-        if all(a != b for a, b in zip(LETTERS, shuffled)):
+        if all(a != b for a, b in zip(letters, shuffled)):
             break
-    key = dict(zip(LETTERS, shuffled))
+    key = dict(zip(letters, shuffled))
     return "".join(key.get(c.upper(), c) for c in text)
 
 
