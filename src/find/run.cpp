@@ -1,6 +1,5 @@
 #include "run.h"
 
-#include "arpa.h"
 #include "clued.h"
 #include "context.h"
 #include "folded.h"
@@ -9,10 +8,10 @@
 #include "letters.h"
 #include "lists.h"
 #include "model.h"
+#include "ranking.h"
 #include "say.h"
 #include "text.h"
 #include "undivided.h"
-#include "unigram.h"
 
 #include "pattern.h"
 
@@ -270,53 +269,6 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         options, shown, cipherLetters, starts, &running, model, &letters, book.words.empty() ? nullptr : &book, result);
 }
 
-// The word counts that a model's unigrams imply, for the search to find
-// what the model likes.
-int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* name, const Language* lang)
-{
-    std::string counts;
-    char count[64];
-    for (uint32_t w = 0; w < model->words; ++w) {
-        const char* word = nullptr;
-        size_t size = 0;
-        if (lmSpelling(model, w, &word, &size) == LM_MARK || std::memchr(word, '\'', size) != nullptr) {
-            continue;
-        }
-        // in parts per 10^12 of the model's words; a word too rare for a
-        // millionth of one takes the table's floor
-        std::snprintf(
-            count, sizeof count, " %.6f\n", std::exp(-static_cast<double>(model->unigramCosts[w]) / COST_SCALE) * 1e12);
-        for (size_t i = 0; i < size; ++i) {
-            langAppend(&counts, word[i]);
-        }
-        counts += count;
-    }
-    return freqLoadText(table, name, counts.data(), counts.size(), lang);
-}
-
-// The language model and the word counts that a solve ranks by: the
-// built-in ones, or those of -f or -m; in a language other than English,
-// the counts (built-in or -f) and a model of them alone, or -m's.
-int loadModels(const RunOptions* options, LanguageModel* model, std::string* modelData, FrequencyTable* table)
-{
-    const Language* lang = options->language;
-    if (lang != langEnglish()) {
-        if (options->model != nullptr) {
-            return arpaRead(model, modelData, options->model, lang) && tableOfModel(table, model, options->model, lang);
-        }
-        int loaded = options->frequencies != nullptr ? freqLoadFile(table, options->frequencies, lang)
-                                                     : freqLoadLanguage(table, lang);
-        return loaded && unigramModel(model, modelData, table, lang);
-    }
-    if (options->model != nullptr ? !arpaRead(model, modelData, options->model)
-                                  : options->frequencies == nullptr && !lmLoadBuiltin(model)) {
-        return 0;
-    }
-    return options->frequencies != nullptr ? freqLoadFile(table, options->frequencies)
-        : options->model != nullptr        ? tableOfModel(table, model, options->model, lang)
-                                           : freqLoadBuiltin(table);
-}
-
 void reportStop(const SolveResult* result, const RunOptions* options)
 {
     // the bound that stopped the search, as the user can change it or not
@@ -373,7 +325,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     LanguageModel model;
     std::string modelData;
     FrequencyTable table;
-    if (!loadModels(options, &model, &modelData, &table)) {
+    if (!rankingLoad(options, &model, &modelData, &table)) {
         return FIND_ERROR;
     }
     // English has a word model but under -f; the others always have one,
