@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((flags >> 7 & 1) != 0) {
         options.language = langNamed("es");
     }
-    keyAlphabet = options.language->letters;
+    langAlphabet = options.language->letters;
     keyClear(&options.known);
     // a known letter that -k refuses never reaches the solve
     if (known.find('\0') != std::string::npos || (!known.empty() && !keyParse(&options.known, known.c_str()))) {

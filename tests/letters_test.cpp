@@ -135,7 +135,7 @@ double directNats(const Counted& counted, const std::string& word)
     std::string symbols = "_" + word + "_";
     double nats = 0;
     for (size_t i = 1; i < symbols.size(); ++i) {
-        double p = 1.0 / (keyAlphabet + 1);
+        double p = 1.0 / (langAlphabet + 1);
         for (size_t k = 0; k < LETTER_ORDER && k <= i; ++k) {
             std::string context = symbols.substr(i - k, k);
             auto total = counted.totals.find(context);

@@ -106,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
     RunOptions options = { spanishText ? "/lists-es" : "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf,
         0, nullptr, undivided, prove, 0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(),
         static_cast<int>(cribList.size()), spanishText ? langNamed("es") : langEnglish() };
-    keyAlphabet = options.language->letters;
+    langAlphabet = options.language->letters;
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
@@ -162,7 +162,7 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     std::string plain = "plain  ";
     std::string cipher = "cipher ";
     // in the alphabet's own order: Ñ after N
-    for (int place = 0; place < keyAlphabet; ++place) {
+    for (int place = 0; place < langAlphabet; ++place) {
         int p = keyedLetterAt(place);
         langAppend(&plain, static_cast<char>('A' + p), 1);
         langAppend(&cipher, cipherOf[p]);
@@ -170,12 +170,12 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     lines = plain + "\n" + cipher;
     // the book of the language of the words it was made of
     static int bookAlphabet = 0;
-    if (book.words.empty() || bookAlphabet != keyAlphabet) {
-        bookAlphabet = keyAlphabet;
+    if (book.words.empty() || bookAlphabet != langAlphabet) {
+        bookAlphabet = langAlphabet;
         RunOptions options = {};
         options.dir = "/lists";
         options.verbose = 1;
-        if (keyAlphabet == 26) {
+        if (langAlphabet == 26) {
             keywordBook(&options, nullptr, &book);
         } else {
             // Spanish's words: those of its counts, as the solve weighs them

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,19 +33,19 @@ std::string installedLists(const Language* lang)
 
 } // namespace
 
-int chooseLetters(CommandOptions* options)
+int chooseLetters(RunOptions* run, const std::vector<const char*>& known, std::vector<std::string>* keywords)
 {
-    const Language* lang = options->run.language;
-    keyAlphabet = lang->letters;
-    for (const char* value : options->known) {
+    const Language* lang = run->language;
+    langAlphabet = lang->letters;
+    for (const char* value : known) {
         std::string folded;
-        if (!foldInput(&options->run, value, &folded) || !keyParse(&options->run.known, folded.c_str())) {
+        if (!foldInput(run, value, &folded) || !keyParse(&run->known, folded.c_str())) {
             return 0;
         }
     }
-    for (std::string& word : options->keywords) {
+    for (std::string& word : *keywords) {
         std::string folded;
-        if (!foldInput(&options->run, word, &folded)) {
+        if (!foldInput(run, word, &folded)) {
             return 0;
         }
         // a word of letters only: nothing of it dropped
@@ -62,27 +63,27 @@ int chooseLetters(CommandOptions* options)
     return 1;
 }
 
-int chooseLists(CommandOptions* options)
+int chooseLists(RunOptions* run)
 {
-    const Language* lang = options->run.language;
-    if (options->run.dir == nullptr) {
+    const Language* lang = run->language;
+    if (run->dir == nullptr) {
         static std::string installed;
         installed = installedLists(lang);
         int here = listsLongest(".") > 0 && listsLanguage(".") == lang;
-        options->run.dir = here || installed.empty() || listsLongest(installed.c_str()) == 0 ? "." : installed.c_str();
+        run->dir = here || installed.empty() || listsLongest(installed.c_str()) == 0 ? "." : installed.c_str();
     }
-    int directory = open(options->run.dir, O_RDONLY | O_DIRECTORY);
+    int directory = open(run->dir, O_RDONLY | O_DIRECTORY);
     if (directory < 0) {
-        std::fprintf(stderr, "orvane-find: cannot read the directory %s: %s\n", options->run.dir, std::strerror(errno));
+        std::fprintf(stderr, "orvane-find: cannot read the directory %s: %s\n", run->dir, std::strerror(errno));
         return 0;
     }
     close(directory);
-    const Language* listed = listsLanguage(options->run.dir);
-    if (listsLongest(options->run.dir) > 0 && listed != lang) {
+    const Language* listed = listsLanguage(run->dir);
+    if (listsLongest(run->dir) > 0 && listed != lang) {
         std::fprintf(stderr,
             "orvane-find: the lists in %s are of %s, not %s: give --lang %s, or make lists of %s with "
             "orvane --lang %s\n",
-            options->run.dir, listed != nullptr ? listed->name : "an unknown language", lang->name,
+            run->dir, listed != nullptr ? listed->name : "an unknown language", lang->name,
             listed != nullptr ? listed->code : "LANG", lang->name, lang->code);
         return 0;
     }

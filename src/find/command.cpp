@@ -354,7 +354,8 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
             return -1;
         }
     }
-    if (!checkModes(options, given.data(), static_cast<int>(given.size())) || !chooseLetters(options)) {
+    if (!checkModes(options, given.data(), static_cast<int>(given.size()))
+        || !chooseLetters(&options->run, options->known, &options->keywords)) {
         return -1;
     }
     options->run.cribs = options->cribs.data();
@@ -369,7 +370,7 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
         usageError();
         return -1;
     }
-    if (!chooseLists(options)) {
+    if (!chooseLists(&options->run)) {
         return -1;
     }
     return optind;

@@ -240,7 +240,7 @@ int listOpen(ListFile* list, const char* dir, int length)
     FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) {
         if (errno == ENOENT) {
-            std::string command = keyAlphabet == 26 ? "orvane" : "orvane --lang es";
+            std::string command = langAlphabet == 26 ? "orvane" : "orvane --lang es";
             const Language* listed = listsLanguage(dir);
             if (listed != nullptr && listed != langEnglish()) {
                 command = std::string("orvane --lang ") + listed->code;
@@ -260,7 +260,7 @@ int listUse(ListFile* list, FILE* file, const std::string& name, int length)
     list->file = file;
     list->name = name;
     list->length = length;
-    list->letters = keyAlphabet;
+    list->letters = langAlphabet;
     list->bytesRead = 0;
     list->scanSpan = LIST_SCAN_SPAN;
     // each step of the search reads only what it asks for

@@ -16,7 +16,7 @@ struct ListFile {
     FILE* file;
     std::string name; // as messages give it: "DIR/N.wl"
     int length; // N
-    int letters; // of the alphabet its words are in: keyAlphabet when opened
+    int letters; // of the alphabet its words are in: langAlphabet when opened
     long size; // bytes, when opened
     size_t bytesRead; // by the searches so far
     long scanSpan; // below this many bytes the search reads on line by line

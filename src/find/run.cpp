@@ -294,7 +294,7 @@ void reportStop(const SolveResult* result, const RunOptions* options)
 
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
 {
-    keyAlphabet = options->language->letters;
+    langAlphabet = options->language->letters;
     SolveResult own = {};
     if (result == nullptr) {
         result = &own;

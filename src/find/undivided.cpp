@@ -51,7 +51,7 @@ constexpr int WORD_CLIMB_LETTER_RESTARTS = 1024;
 // A line of plain letters (from) as the language writes them: Ñ in UTF-8.
 std::string lettersShown(const std::string& line, int fromLetters)
 {
-    if (!fromLetters || keyAlphabet < MOST_LETTERS) {
+    if (!fromLetters || langAlphabet < MOST_LETTERS) {
         return line;
     }
     std::string shown;
@@ -115,8 +115,8 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
             std::string plain;
         };
         std::vector<Swap> swaps;
-        for (char a = 'A'; a < 'A' + keyAlphabet; ++a) {
-            for (char b = 'A'; b < 'A' + keyAlphabet; ++b) {
+        for (char a = 'A'; a < 'A' + langAlphabet; ++a) {
+            for (char b = 'A'; b < 'A' + langAlphabet; ++b) {
                 // a doubtful letter, with any other once; in a short text,
                 // where a letter that occurs once makes a word no less
                 // plausible, any two
@@ -170,7 +170,7 @@ void printKey(const Key* key)
     keyCipherRow(key, cipherOf);
     std::string plain;
     std::string cipher;
-    for (int place = 0; place < keyAlphabet; ++place) {
+    for (int place = 0; place < langAlphabet; ++place) {
         int p = keyedLetterAt(place);
         langAppend(&plain, static_cast<char>('A' + p), 1);
         langAppend(&cipher, cipherOf[p]);

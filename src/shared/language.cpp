@@ -13,6 +13,8 @@ const Language LANGUAGES[] = {
     { "nl", "Dutch", 26, 0, 0, "/usr/share/dict/dutch" },
 };
 
+int langAlphabet = 26;
+
 const int LANGUAGE_COUNT = static_cast<int>(sizeof LANGUAGES / sizeof LANGUAGES[0]);
 
 namespace {

@@ -12,6 +12,11 @@
 constexpr int MOST_LETTERS = 27; // the longest alphabet: Spanish
 constexpr char LANG_ENYE = '['; // Ñ: 'Z' + 1
 
+// The letters of the alphabet of the solve under way: 26, or 27 with Ñ.
+// orvane-find sets it from the run's language before it reads a key, a
+// text, a list or a model; keys, the models and the search are over it.
+extern int langAlphabet;
+
 struct Language {
     const char* code; // "es", as --lang takes it
     const char* name; // "Spanish"

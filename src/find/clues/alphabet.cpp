@@ -12,7 +12,7 @@ constexpr int ENYE = LANG_ENYE - 'A';
 
 int keyedPlaceOf(int letter)
 {
-    if (keyAlphabet < MOST_LETTERS) {
+    if (langAlphabet < MOST_LETTERS) {
         return letter;
     }
     return letter == ENYE ? ENYE_PLACE : letter + (letter >= ENYE_PLACE);
@@ -20,7 +20,7 @@ int keyedPlaceOf(int letter)
 
 int keyedLetterAt(int place)
 {
-    if (keyAlphabet < MOST_LETTERS) {
+    if (langAlphabet < MOST_LETTERS) {
         return place;
     }
     return place == ENYE_PLACE ? ENYE : place - (place > ENYE_PLACE);
@@ -32,19 +32,19 @@ void keyedRow(const char* keyword, char row[MOST_LETTERS + 1])
     int n = 0;
     for (const char* at = keyword; *at != '\0'; ++at) {
         char c = *at >= 'a' && *at <= 'z' ? static_cast<char>(*at - 'a' + 'A') : *at;
-        if (c < 'A' || c >= 'A' + keyAlphabet || (used >> (c - 'A') & 1u) != 0) {
+        if (c < 'A' || c >= 'A' + langAlphabet || (used >> (c - 'A') & 1u) != 0) {
             continue;
         }
         used |= 1u << (c - 'A');
         row[n++] = c;
     }
-    for (int place = 0; place < keyAlphabet; ++place) {
+    for (int place = 0; place < langAlphabet; ++place) {
         int c = keyedLetterAt(place);
         if ((used >> c & 1u) == 0) {
             row[n++] = static_cast<char>('A' + c);
         }
     }
-    row[keyAlphabet] = '\0';
+    row[langAlphabet] = '\0';
 }
 
 void keyedMake(KeyedAlphabet* alphabet, int kind, const char* keyword, const char* cipherKeyword, int slide)
@@ -59,15 +59,15 @@ void keyedMake(KeyedAlphabet* alphabet, int kind, const char* keyword, const cha
             *word = *word >= 'a' && *word <= 'z' ? static_cast<char>(*word - 'a' + 'A') : *word;
         }
     }
-    alphabet->slide = ((slide % keyAlphabet) + keyAlphabet) % keyAlphabet;
+    alphabet->slide = ((slide % langAlphabet) + langAlphabet) % langAlphabet;
 }
 
 void keyedKey(const KeyedAlphabet* alphabet, Key* key)
 {
     keyClear(key);
-    for (int i = 0; i < keyAlphabet; ++i) {
+    for (int i = 0; i < langAlphabet; ++i) {
         char plain = alphabet->plainRow[i];
-        char cipher = alphabet->cipherRow[(i + alphabet->slide) % keyAlphabet];
+        char cipher = alphabet->cipherRow[(i + alphabet->slide) % langAlphabet];
         key->plainOf[cipher - 'A'] = plain;
         key->taken |= 1u << (plain - 'A');
     }
@@ -75,10 +75,10 @@ void keyedKey(const KeyedAlphabet* alphabet, Key* key)
 
 int keyedLeastSlide(const KeyedAlphabet* alphabet)
 {
-    for (int slide = 0; slide < keyAlphabet; ++slide) {
+    for (int slide = 0; slide < langAlphabet; ++slide) {
         int moves = 1;
-        for (int i = 0; i < keyAlphabet && moves; ++i) {
-            moves = alphabet->plainRow[i] != alphabet->cipherRow[(i + slide) % keyAlphabet];
+        for (int i = 0; i < langAlphabet && moves; ++i) {
+            moves = alphabet->plainRow[i] != alphabet->cipherRow[(i + slide) % langAlphabet];
         }
         if (moves) {
             return slide;
@@ -104,8 +104,8 @@ const char* keyedKindName(int kind)
 std::string keyedEncipher(const KeyedAlphabet* alphabet, const std::string& text, int groups, const Language* lang)
 {
     char cipherOf[MOST_LETTERS];
-    for (int i = 0; i < keyAlphabet; ++i) {
-        cipherOf[alphabet->plainRow[i] - 'A'] = alphabet->cipherRow[(i + alphabet->slide) % keyAlphabet];
+    for (int i = 0; i < langAlphabet; ++i) {
+        cipherOf[alphabet->plainRow[i] - 'A'] = alphabet->cipherRow[(i + alphabet->slide) % langAlphabet];
     }
     std::string out;
     size_t letters = 0;

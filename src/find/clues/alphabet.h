@@ -9,7 +9,7 @@
 // rest of the alphabet in order (CONSTELLATION: CONSTELAI, then BDFG...).
 // A key is a plain row over a cipher row, one slid against the other:
 // plain row letter i stands for cipher row letter (i + slide) mod L, L the
-// letters of the alphabet (keyAlphabet): 26, or 27 in Spanish, whose rows
+// letters of the alphabet (langAlphabet): 26, or 27 in Spanish, whose rows
 // run A to N, Ñ, O to Z.
 //   K1: the plain row keyed, the cipher row A-Z;
 //   K2: the plain row A-Z, the cipher row keyed;

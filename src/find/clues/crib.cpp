@@ -44,7 +44,7 @@ std::vector<std::string> cribWords(const char* crib)
     std::string word;
     for (const char* at = crib;; ++at) {
         char c = *at >= 'a' && *at <= 'z' ? static_cast<char>(*at - 'a' + 'A') : *at;
-        if (c >= 'A' && c < 'A' + keyAlphabet) {
+        if (c >= 'A' && c < 'A' + langAlphabet) {
             word += c;
         } else if (c == '\'' && !word.empty()) {
             continue; // DON'T is DONT, as the text's words are

@@ -80,7 +80,7 @@ void offer(Best* best, const unsigned char* plainOf, const unsigned char* plain,
 
 int agrees(const unsigned char* plainOf, const Key* known, int noSelf, uint32_t present)
 {
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         if (known->plainOf[c] != 0 && known->plainOf[c] - 'A' != plainOf[c]) {
             return 0;
         }
@@ -89,7 +89,7 @@ int agrees(const unsigned char* plainOf, const Key* known, int noSelf, uint32_t 
         }
     }
     // a plain letter that the known key gives another cipher letter
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         if (known->plainOf[c] == 0 && (known->taken >> plainOf[c] & 1u) != 0) {
             return 0;
         }
@@ -120,7 +120,7 @@ void* runShare(void* argument)
     }
     int letters[MOST_LETTERS];
     int present_count = 0;
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         if ((present >> c & 1u) != 0) {
             letters[present_count++] = c;
         }
@@ -128,7 +128,7 @@ void* runShare(void* argument)
     int checks = share->known->taken != 0 || share->noSelf;
     std::vector<unsigned char> plain(best->n);
     // the alphabet in its order: the letter at each place, and each letter's place
-    int size = keyAlphabet;
+    int size = langAlphabet;
     unsigned char identity[MOST_LETTERS];
     unsigned char placeOf[MOST_LETTERS];
     for (int i = 0; i < size; ++i) {

@@ -38,7 +38,7 @@ int pairsOf(const Key* key, Pair pairs[MOST_LETTERS])
 const unsigned char* identity()
 {
     static thread_local unsigned char places[MOST_LETTERS];
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         places[c] = static_cast<unsigned char>(keyedPlaceOf(c));
     }
     return places;
@@ -54,9 +54,9 @@ int after(char a, char b)
 // plain row and the cipher row, or -1.
 int slideOf(const Pair* pairs, int n, const unsigned char* plainAt, const unsigned char* cipherAt)
 {
-    int slide = (cipherAt[pairs[0].cipher] - plainAt[pairs[0].plain] + keyAlphabet) % keyAlphabet;
+    int slide = (cipherAt[pairs[0].cipher] - plainAt[pairs[0].plain] + langAlphabet) % langAlphabet;
     for (int i = 1; i < n; ++i) {
-        if ((cipherAt[pairs[i].cipher] - plainAt[pairs[i].plain] + keyAlphabet) % keyAlphabet != slide) {
+        if ((cipherAt[pairs[i].cipher] - plainAt[pairs[i].plain] + langAlphabet) % langAlphabet != slide) {
             return -1;
         }
     }
@@ -68,11 +68,11 @@ int slideOf(const Pair* pairs, int n, const unsigned char* plainAt, const unsign
 // keyword's length, and the known letters of the end in *ordered.
 int keywordBefore(const char partial[MOST_LETTERS], int r, int* ordered)
 {
-    int length = keyAlphabet;
+    int length = langAlphabet;
     char last = 0; // none yet: any letter comes before
     *ordered = 0;
     while (length > 0) {
-        char c = partial[(length - 1 + r) % keyAlphabet];
+        char c = partial[(length - 1 + r) % langAlphabet];
         if (c != 0 && last != 0 && after(c, last)) {
             break;
         }
@@ -90,10 +90,10 @@ int keywordBefore(const char partial[MOST_LETTERS], int r, int* ordered)
 int completeRow(const char partial[MOST_LETTERS], char row[MOST_LETTERS + 1], int* rotation)
 {
     int best = -1;
-    for (int r = 0; r < keyAlphabet; ++r) {
+    for (int r = 0; r < langAlphabet; ++r) {
         char turned[MOST_LETTERS];
-        for (int j = 0; j < keyAlphabet; ++j) {
-            turned[j] = partial[(j + r) % keyAlphabet];
+        for (int j = 0; j < langAlphabet; ++j) {
+            turned[j] = partial[(j + r) % langAlphabet];
         }
         int ordered = 0;
         int length = keywordBefore(partial, r, &ordered);
@@ -110,13 +110,13 @@ int completeRow(const char partial[MOST_LETTERS], char row[MOST_LETTERS + 1], in
         char candidate[MOST_LETTERS + 1];
         keyedRow(word, candidate);
         int agrees = known;
-        for (int j = 0; j < keyAlphabet && agrees; ++j) {
+        for (int j = 0; j < langAlphabet && agrees; ++j) {
             agrees = turned[j] == 0 || turned[j] == candidate[j];
         }
         if (agrees) {
             best = length;
             *rotation = r;
-            std::copy(candidate, candidate + keyAlphabet + 1, row);
+            std::copy(candidate, candidate + langAlphabet + 1, row);
         }
     }
     return best;
@@ -130,8 +130,8 @@ int longestRun(const char partial[MOST_LETTERS])
     int longest = 0;
     int run = 0;
     char last = 0;
-    for (int j = 0; j < 2 * keyAlphabet; ++j) {
-        char c = partial[j % keyAlphabet];
+    for (int j = 0; j < 2 * langAlphabet; ++j) {
+        char c = partial[j % langAlphabet];
         if (c == 0) {
             continue;
         }
@@ -145,7 +145,7 @@ int longestRun(const char partial[MOST_LETTERS])
 // The book's word that keys the row, or -1.
 long wordOfRow(const KeywordBook* book, const char row[MOST_LETTERS + 1])
 {
-    auto found = book->byRow.find(std::string(row, static_cast<size_t>(keyAlphabet)));
+    auto found = book->byRow.find(std::string(row, static_cast<size_t>(langAlphabet)));
     return found == book->byRow.end() ? -1 : static_cast<long>(found->second);
 }
 
@@ -177,7 +177,7 @@ int readOrder(const Pair* pairs, int n, const KeywordBook* book, int kind, Keyed
     std::string keyword = word >= 0 ? book->words[static_cast<size_t>(word)] : std::string(row, length);
     // K2's cipher row turns back by the slide, K1's plain row forward
     keyedMake(
-        alphabet, kind, keyword.c_str(), "", kind == KEYED_K2 ? (keyAlphabet - rotation) % keyAlphabet : rotation);
+        alphabet, kind, keyword.c_str(), "", kind == KEYED_K2 ? (langAlphabet - rotation) % langAlphabet : rotation);
     return 1;
 }
 
@@ -203,7 +203,7 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
         initial.clear();
     }
     char row[MOST_LETTERS + 1];
-    size_t letters = static_cast<size_t>(keyAlphabet);
+    size_t letters = static_cast<size_t>(langAlphabet);
     for (size_t i = 0; i < count; ++i) {
         std::string word = words[i];
         if (word.size() < LEAST_KEYWORD || word.size() > MOST_KEYWORD) {
@@ -219,7 +219,7 @@ void bookOfWords(KeywordBook* book, const char* const* words, size_t count)
         book->byInitial[row[0] - 'A'].push_back(static_cast<uint32_t>(book->words.size()));
         book->words.push_back(word);
         char places[MOST_LETTERS];
-        for (int j = 0; j < keyAlphabet; ++j) {
+        for (int j = 0; j < langAlphabet; ++j) {
             places[row[j] - 'A'] = static_cast<char>(j);
         }
         book->positions.append(places, letters);
@@ -258,7 +258,7 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
 {
     Pair pairs[MOST_LETTERS];
     int n = pairsOf(key, pairs);
-    size_t letters = static_cast<size_t>(keyAlphabet);
+    size_t letters = static_cast<size_t>(langAlphabet);
     if (n < KEYED_LEAST_PAIRS) {
         return 0;
     }
@@ -305,7 +305,7 @@ int keyedRead(const Key* key, const KeywordBook* book, int kind, KeyedAlphabet* 
         // few plain rows get this far: the cipher row turned to where its
         // known letters after its keyword run in order starts with a known
         // letter, the keyword's first
-        for (int r = 0; r < keyAlphabet; ++r) {
+        for (int r = 0; r < langAlphabet; ++r) {
             int ordered = 0;
             keywordBefore(partial, r, &ordered);
             char initial = partial[r];

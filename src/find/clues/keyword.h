@@ -18,7 +18,7 @@
 // CONSTELAI).
 struct KeywordBook {
     std::vector<std::string> words;
-    std::string positions; // keyAlphabet per word: each letter's place in its row
+    std::string positions; // langAlphabet per word: each letter's place in its row
     std::unordered_map<std::string, uint32_t> byRow; // a row's word
     std::vector<uint32_t> byInitial[MOST_LETTERS]; // the words of each first letter, commonest first
 };

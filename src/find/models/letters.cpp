@@ -103,7 +103,7 @@ void buildRows(LetterModel* letters)
 double symbolNats(const LetterModel* letters, const unsigned char* before, int k, unsigned char s)
 {
     if (letters->rows.empty()) {
-        return std::log(static_cast<double>(keyAlphabet + 1)); // a model never finished
+        return std::log(static_cast<double>(langAlphabet + 1)); // a model never finished
     }
     for (; k > 0; --k) {
         int32_t row = letters->rowOf[k][indexOf(before + (LETTER_ORDER - 1 - k), k)];
@@ -129,7 +129,7 @@ void lettersClear(LetterModel* letters)
         size *= LETTER_SYMBOLS;
     }
     letters->rows.clear();
-    letters->symbols = keyAlphabet + 1;
+    letters->symbols = langAlphabet + 1;
 }
 
 void lettersAdd(LetterModel* letters, const char* word, size_t n)
@@ -141,7 +141,7 @@ void lettersAdd(LetterModel* letters, const char* word, size_t n)
     unsigned char symbols[MAX_LETTERS + 2] = {};
     size_t kept = 0;
     for (size_t i = 0; i < n && kept < MAX_LETTERS; ++i) {
-        if (word[i] >= 'A' && word[i] < 'A' + keyAlphabet) {
+        if (word[i] >= 'A' && word[i] < 'A' + langAlphabet) {
             symbols[++kept] = symbolOf(word[i]);
         }
     }
@@ -202,7 +202,7 @@ Cost lettersCost(const LetterModel* letters, const char* word, size_t n)
     for (size_t i = 0; i <= n; ++i) {
         unsigned char symbol = 0;
         if (i < n) {
-            if (word[i] < 'A' || word[i] >= 'A' + keyAlphabet) {
+            if (word[i] < 'A' || word[i] >= 'A' + langAlphabet) {
                 context = 0;
                 continue;
             }

@@ -2,7 +2,7 @@
 
 #include "cost.h"
 #include "frequencies.h"
-#include "key.h"
+#include "language.h"
 #include "model.h"
 
 #include <cstddef>
@@ -42,7 +42,7 @@ constexpr int LETTER_SYMBOLS = MOST_LETTERS + 1; // the boundary and the longest
 constexpr int32_t LETTER_NO_ROW = -1;
 
 struct LetterModel {
-    int symbols; // in use: the boundary and the keyAlphabet letters when cleared
+    int symbols; // in use: the boundary and the langAlphabet letters when cleared
     std::vector<uint32_t> counts[LETTER_ORDER]; // emptied by lettersFinish
     std::vector<float> rows;
     std::vector<int32_t> rowOf[LETTER_ORDER];

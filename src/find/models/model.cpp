@@ -1,7 +1,7 @@
 #include "model.h"
 
 #include "english.h"
-#include "key.h"
+#include "language.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,7 +133,7 @@ LmSpelling lmSpelling(const LanguageModel* model, uint32_t w, const char** text,
     for (size_t i = 0; i < n; ++i) {
         if (word[i] == '\'') {
             apostrophes = 1;
-        } else if (word[i] < 'A' || word[i] >= 'A' + keyAlphabet) {
+        } else if (word[i] < 'A' || word[i] >= 'A' + langAlphabet) {
             return LM_OTHER;
         }
     }

@@ -17,7 +17,7 @@ struct Counts {
 
 void startCounts(Counts* counts)
 {
-    counts->letters = static_cast<size_t>(keyAlphabet);
+    counts->letters = static_cast<size_t>(langAlphabet);
     counts->sizes[0] = 1;
     for (size_t k = 1; k <= 4; ++k) {
         counts->sizes[k] = counts->sizes[k - 1] * counts->letters;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frequencies.h"
-#include "key.h"
+#include "language.h"
 #include "model.h"
 
 #include <cstddef>
@@ -16,7 +16,7 @@
 // taken as independent words (a table of endings by a table of starts).
 //
 // After runningBuild, logProbability holds, for each of the letters^4
-// sequences of the alphabet of keyAlphabet letters it was made in (index
+// sequences of the alphabet of langAlphabet letters it was made in (index
 // ((a * L + b) * L + c) * L + d, letters from 0, L = letters), ln of its
 // share of all sequences, add-half smoothed, so that one never seen is
 // finite.

@@ -27,13 +27,13 @@ const uint64_t* indexOf(CandidateSets* sets, const CipherWord& word, size_t plac
     if (index.holding.empty()) {
         // made for the groups a search reaches only: a text may have thousands
         // as many letters as the alphabet has: the memory bound counts them
-        size_t letters = static_cast<size_t>(keyAlphabet);
+        size_t letters = static_cast<size_t>(langAlphabet);
         index.letterAt.resize(k * letters);
         index.holding.resize(letters);
         sets->indexBytes += (k + 1) * letters * sizeof(std::vector<uint64_t>);
     }
     std::vector<uint64_t>& bits
-        = place < k ? index.letterAt[place * static_cast<size_t>(keyAlphabet) + p] : index.holding[p];
+        = place < k ? index.letterAt[place * static_cast<size_t>(langAlphabet) + p] : index.holding[p];
     if (bits.empty() && count > 0) {
         sets->indexBytes += wordsFor(count) * sizeof(uint64_t);
         if (sets->indexBytes > INDEX_BYTES) {

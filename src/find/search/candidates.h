@@ -30,7 +30,7 @@ struct Span {
 // Per group, made when first asked for: the candidates with a given letter
 // at a given place of the pattern's first places, and those holding a letter.
 struct GroupIndex {
-    std::vector<std::vector<uint64_t>> letterAt; // by place * keyAlphabet + letter
+    std::vector<std::vector<uint64_t>> letterAt; // by place * langAlphabet + letter
     std::vector<std::vector<uint64_t>> holding; // by letter
 };
 

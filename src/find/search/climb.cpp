@@ -32,7 +32,7 @@ ClimbedKey restart(const Climb* climb, int number)
     unsigned long long state = CLIMB_SEED + static_cast<unsigned long long>(number) * 0x632be59bd9b4e019ull;
     const Key& known = climb->options->known;
     int plainOf[MOST_LETTERS];
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : -1;
     }
     climbFillFree(plainOf, 1, &state);
@@ -90,11 +90,11 @@ unsigned long long climbRandom(unsigned long long* state)
 void climbFillFree(int* plainOf, int shuffle, unsigned long long* state)
 {
     uint32_t used = 0;
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         used |= plainOf[c] >= 0 ? 1u << plainOf[c] : 0;
     }
     std::vector<int> free;
-    for (int p = 0; p < keyAlphabet; ++p) {
+    for (int p = 0; p < langAlphabet; ++p) {
         if ((used >> p & 1u) == 0) {
             free.push_back(p);
         }
@@ -103,7 +103,7 @@ void climbFillFree(int* plainOf, int shuffle, unsigned long long* state)
         std::swap(free[i - 1], free[climbRandom(state) % i]);
     }
     size_t next = 0;
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         if (plainOf[c] < 0) {
             plainOf[c] = free[next++];
         }
@@ -131,7 +131,7 @@ void climbLetters(
     for (size_t i = 0; i < n; ++i) {
         inText |= 1u << cipher[i];
     }
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         if (known->plainOf[c] == 0) {
             movable->push_back(c);
             if ((inText >> c & 1u) != 0) {

@@ -48,7 +48,7 @@ void climbLetters(
     const unsigned char* cipher, size_t n, const Key* known, std::vector<int>* movable, std::vector<int>* present);
 
 // Gives each cipher letter that plainOf (by cipher letter, plain letters
-// from 0, keyAlphabet of each) leaves at -1 a plain letter that no other takes: in order, or
+// from 0, langAlphabet of each) leaves at -1 a plain letter that no other takes: in order, or
 // shuffled by state where shuffle is set.
 void climbFillFree(int* plainOf, int shuffle, unsigned long long* state);
 

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-int keyAlphabet = 26;
-
 namespace {
 
 const char BLANKS[] = " \t";
@@ -18,7 +16,7 @@ int letterAt(const char** at)
     char letter = 0;
     const auto* s = reinterpret_cast<const unsigned char*>(*at);
     int size
-        = langLetterAt(keyAlphabet == MOST_LETTERS ? langNamed("es") : langEnglish(), s, std::strlen(*at), &letter);
+        = langLetterAt(langAlphabet == MOST_LETTERS ? langNamed("es") : langEnglish(), s, std::strlen(*at), &letter);
     *at += size;
     return size > 0 ? letter : 0;
 }
@@ -179,10 +177,10 @@ Key keyWithout(const Key* key, uint32_t letters)
 
 void keyCipherRow(const Key* key, char row[MOST_LETTERS + 1])
 {
-    for (int p = 0; p < keyAlphabet; ++p) {
+    for (int p = 0; p < langAlphabet; ++p) {
         row[p] = '-';
     }
-    row[keyAlphabet] = '\0';
+    row[langAlphabet] = '\0';
     for (int c = 0; c < MOST_LETTERS; ++c) {
         if (key->plainOf[c] != 0) {
             row[key->plainOf[c] - 'A'] = static_cast<char>('A' + c);

@@ -7,10 +7,6 @@
 // What is known of a substitution key: the plain letter of each cipher letter
 // found so far. The key is one-to-one: no two cipher letters share a plain
 // letter, so a plain letter that is taken rules out every other cipher letter.
-// The letters of the alphabet that keys are over: 26, or 27 with Ñ
-// (language.h); a solve sets it from its language before it starts.
-extern int keyAlphabet;
-
 struct Key {
     char plainOf[MOST_LETTERS]; // by cipher letter - 'A': its plain letter from 'A', or 0
     uint32_t taken; // bit p set when plain letter 'A' + p has a cipher letter
@@ -47,5 +43,5 @@ Key keyWithout(const Key* key, uint32_t letters);
 
 // The key as cipher clubs print it under the plain alphabet: the cipher
 // letter of each plain letter, '-' where the key has none, and a NUL.
-// Of keyAlphabet letters, Ñ as LANG_ENYE.
+// Of langAlphabet letters, Ñ as LANG_ENYE.
 void keyCipherRow(const Key* key, char row[MOST_LETTERS + 1]);

@@ -150,7 +150,7 @@ void puzzleSetInitials(Candidates* group, const LetterModel* letters)
 {
     std::string letterWords;
     std::vector<Cost> costs;
-    for (char plain = 'A'; plain < 'A' + keyAlphabet; ++plain) {
+    for (char plain = 'A'; plain < 'A' + langAlphabet; ++plain) {
         if (!hasSelf(group, &plain)) {
             letterWords += plain;
             costs.push_back(scoreInitial(letters, plain));

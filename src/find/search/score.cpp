@@ -141,6 +141,6 @@ Cost outsidePremium(const LetterModel* letters, const char* spelled, int n)
 Cost scoreInitial(const LetterModel* letters, char plain)
 {
     Cost first
-        = letters != nullptr ? lettersFirstCost(letters, plain) : toCost(std::log(static_cast<double>(keyAlphabet)));
+        = letters != nullptr ? lettersFirstCost(letters, plain) : toCost(std::log(static_cast<double>(langAlphabet)));
     return first + toCost(INITIAL);
 }

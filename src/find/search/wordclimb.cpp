@@ -67,11 +67,11 @@ ClimbedKey fromStart(const WordSearch* search, const ClimbedKey& start, int numb
     const Key& known = search->options->known;
     int plainOf[MOST_LETTERS];
     uint32_t used = 0;
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         plainOf[c] = known.plainOf[c] != 0 ? known.plainOf[c] - 'A' : -1;
         used |= plainOf[c] >= 0 ? 1u << plainOf[c] : 0;
     }
-    for (int c = 0; c < keyAlphabet; ++c) {
+    for (int c = 0; c < langAlphabet; ++c) {
         int p = start.key.plainOf[c] - 'A';
         if (plainOf[c] < 0 && start.key.plainOf[c] != 0 && (used >> p & 1u) == 0) {
             plainOf[c] = p;
