@@ -1,6 +1,5 @@
 #include "lists.h"
 
-#include "key.h"
 #include "lines.h"
 #include "pattern.h"
 
