@@ -553,6 +553,8 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
             "orvane-find: plain letter E is given for both A and B (the clue 'ab=ee')\n" },
         { "a clue that contradicts a pair", { "-k", "q=e,QWBYQ=racer", "abc" },
             "orvane-find: cipher letter Q is given as both E and R (the clue 'QWBYQ=racer')\n" },
+        { "a clue longer than any word", { "-k", std::string(300, 'q') + "=" + std::string(300, 'e'), "abc" },
+            "orvane-find: the clue '" + std::string(100, 'q') + "...' is longer than a word can be (254 letters)\n" },
         { "an unknown option", { "--frobnicate", "abc" }, "orvane-find: unknown option '--frobnicate'\n" + tryHelp },
         { "an unknown short option", { "-z", "abc" }, "orvane-find: unknown option '-z'\n" + tryHelp },
         { "an option without its value", { "abc", "-k" }, "orvane-find: option '-k' needs a value\n" + tryHelp },

@@ -108,8 +108,9 @@ int keyParse(Key* key, const char* text)
             return 0;
         }
         if (n > MAX_CLUE || m > MAX_CLUE) {
-            std::fprintf(stderr, "orvane-find: the clue '%.*s' is longer than a word can be (%d letters)\n", clue,
-                cipher, MAX_CLUE);
+            // a clue of thousands of letters is named by its start
+            std::fprintf(stderr, "orvane-find: the clue '%.*s...' is longer than a word can be (%d letters)\n",
+                clue > 100 ? 100 : clue, cipher, MAX_CLUE);
             return 0;
         }
         if (n != m) {
