@@ -409,6 +409,23 @@ int arpaParse(
     return buildData(&reading, data) && lmLoadData(model, name, data->data(), data->size());
 }
 
+int arpaOfWords(LanguageModel* model, std::string* data, const char* name, const std::vector<std::string>& words,
+    const std::vector<double>& log10s, double endLog10)
+{
+    Reading reading = { name, "", 0, 0, 0, {}, {}, {}, langEnglish() };
+    reading.spellings = words;
+    reading.grams[0].reserve(words.size() + 2);
+    for (size_t i = 0; i < words.size(); ++i) {
+        reading.grams[0].push_back({ { static_cast<int32_t>(i), -1, -1 }, costOf(log10s[i]), 0 });
+    }
+    reading.grams[0].push_back({ { wordId(&reading, "<s>"), -1, -1 }, costOf(-99), 0 });
+    reading.grams[0].push_back({ { wordId(&reading, "</s>"), -1, -1 }, costOf(endLog10), 0 });
+    if (words.empty()) {
+        return fail(&reading, "the model has no word with a letter");
+    }
+    return buildData(&reading, data) && lmLoadData(model, name, data->data(), data->size());
+}
+
 int arpaRead(LanguageModel* model, std::string* data, const char* path, const Language* lang)
 {
     FILE* file = std::fopen(path, "rb");

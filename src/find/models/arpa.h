@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Reads a language model of one's own in the ARPA text format, as SRILM,
 // KenLM and the CMU tools write it: a \data\ section of "ngram N=COUNT"
@@ -25,6 +26,12 @@
 // \end\, or a model without a word.
 // Words of a language other than English are its letters (langWordLetters).
 int arpaRead(LanguageModel* model, std::string* data, const char* path, const Language* lang = langEnglish());
+
+// A model of words alone, as arpaParse makes of the 1-grams of count
+// words (their letters as the model spells them, distinct) with these
+// log10 probabilities, and </s> with endLog10: without the text between.
+int arpaOfWords(LanguageModel* model, std::string* data, const char* name, const std::vector<std::string>& words,
+    const std::vector<double>& log10s, double endLog10);
 
 // As arpaRead, for size bytes of text, named name in messages.
 int arpaParse(LanguageModel* model, std::string* data, const char* name, const char* text, size_t size,

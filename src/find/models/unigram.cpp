@@ -3,7 +3,8 @@
 #include "arpa.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -14,19 +15,14 @@ constexpr double END_LOG10 = -1.3;
 
 int unigramModel(LanguageModel* model, std::string* data, const FrequencyTable* table, const Language* lang)
 {
-    std::string text = "\\data\\\nngram 1=" + std::to_string(table->entries.size() + 2) + "\n\n\\1-grams:\n";
-    char number[64];
-    std::snprintf(number, sizeof number, "-99 <s>\n%.3f </s>\n", END_LOG10);
-    text += number;
+    std::vector<std::string> words;
+    std::vector<double> log10s;
+    words.reserve(table->entries.size());
+    log10s.reserve(table->entries.size());
     for (const FrequencyEntry& entry : table->entries) {
-        std::snprintf(number, sizeof number, "%.6f ", std::log10(entry.count / table->total));
-        text += number;
-        for (uint32_t i = 0; i < entry.length; ++i) {
-            langAppend(&text, table->words[entry.offset + i]);
-        }
-        text += '\n';
+        words.emplace_back(table->words, entry.offset, entry.length);
+        log10s.push_back(std::log10(entry.count / table->total));
     }
-    text += "\n\\end\\\n";
     std::string name = std::string("the ") + lang->name + " word counts";
-    return arpaParse(model, data, name.c_str(), text.data(), text.size(), lang);
+    return arpaOfWords(model, data, name.c_str(), words, log10s, END_LOG10);
 }
