@@ -88,9 +88,12 @@ TEST_F(FindLang, RefusesWhatTheLanguageDoesNotWriteWithStatusTwo)
         { { "-d", ".", "abc" },
             "orvane-find: the lists in . are of Spanish, not English: give --lang es, or make lists of English with "
             "orvane --lang en\n" },
+        { { "--lang", "de", "-d", "empty", "--solve", "abc" },
+            "orvane-find: no list empty/3.wl; 'orvane --lang de WORDLIST' run in empty makes it\n" },
         { { "--lang", "es", "--encipher", "--keyed=K2", "--keyword", "señ1", "x" },
             "orvane-find: the keyword 'señ1' is not a word of letters\n" },
     };
+    makeEntries(dir, { { "empty", "<dir>" } });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         RunResult run = runFind(dir, c.args);

@@ -2,9 +2,9 @@
 
 #include "pattern.h"
 
-void listedStart(ListedWords* listed, const char* dir)
+void listedStart(ListedWords* listed, const char* dir, const Language* lang)
 {
-    listsStart(&listed->lists, dir, 1);
+    listsStart(&listed->lists, dir, 1, lang);
     listed->groups.clear();
     listed->failed = 0;
 }

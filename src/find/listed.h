@@ -17,7 +17,7 @@ struct ListedWords {
     int failed;
 };
 
-void listedStart(ListedWords* listed, const char* dir);
+void listedStart(ListedWords* listed, const char* dir, const Language* lang);
 
 // Whether the n upper-case letters of word are a word of the lists.
 int listedHas(ListedWords* listed, const char* word, size_t n);

@@ -62,8 +62,7 @@ LineKind lineWithEnye(const ListFile* list, const char* line, size_t size, char*
     for (size_t i = 0; i < size && n < list->length;) {
         char letter = 0;
         int lower = 0;
-        int step
-            = list->letters == MOST_LETTERS ? langLetterAt(langNamed("es"), bytes + i, size - i, &letter, &lower) : 0;
+        int step = langLetterAt(list->lang, bytes + i, size - i, &letter, &lower);
         if (step == 0 || lower) {
             return LINE_BAD;
         }
@@ -233,17 +232,13 @@ std::string listName(const char* dir, int length)
 
 } // namespace
 
-int listOpen(ListFile* list, const char* dir, int length)
+int listOpen(ListFile* list, const char* dir, int length, const Language* lang)
 {
     std::string name = listName(dir, length);
     FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) {
         if (errno == ENOENT) {
-            std::string command = langAlphabet == 26 ? "orvane" : "orvane --lang es";
-            const Language* listed = listsLanguage(dir);
-            if (listed != nullptr && listed != langEnglish()) {
-                command = std::string("orvane --lang ") + listed->code;
-            }
+            std::string command = lang == langEnglish() ? "orvane" : std::string("orvane --lang ") + lang->code;
             std::fprintf(stderr, "orvane-find: no list %s; '%s WORDLIST' run in %s makes it\n", name.c_str(),
                 command.c_str(), dir);
         } else {
@@ -251,15 +246,15 @@ int listOpen(ListFile* list, const char* dir, int length)
         }
         return 0;
     }
-    return listUse(list, file, name, length);
+    return listUse(list, file, name, length, lang);
 }
 
-int listUse(ListFile* list, FILE* file, const std::string& name, int length)
+int listUse(ListFile* list, FILE* file, const std::string& name, int length, const Language* lang)
 {
     list->file = file;
     list->name = name;
     list->length = length;
-    list->letters = langAlphabet;
+    list->lang = lang;
     list->bytesRead = 0;
     list->scanSpan = LIST_SCAN_SPAN;
     // each step of the search reads only what it asks for
@@ -304,10 +299,11 @@ int listFind(ListFile* list, const char* pattern, std::string* words)
     return scanGroup(list, lo, pattern, words);
 }
 
-void listsStart(ListSet* lists, const char* dir, int missingIsEmpty)
+void listsStart(ListSet* lists, const char* dir, int missingIsEmpty, const Language* lang)
 {
     lists->dir = dir;
     lists->missingIsEmpty = missingIsEmpty;
+    lists->lang = lang;
     lists->byLength.clear();
 }
 
@@ -319,7 +315,7 @@ int listsFind(ListSet* lists, int n, const char* pattern, std::string* words)
             return 1;
         }
         ListFile list;
-        if (!listOpen(&list, lists->dir, n)) {
+        if (!listOpen(&list, lists->dir, n, lists->lang)) {
             return 0;
         }
         found = lists->byLength.emplace(n, list).first;

@@ -16,7 +16,7 @@ struct ListFile {
     FILE* file;
     std::string name; // as messages give it: "DIR/N.wl"
     int length; // N
-    int letters; // of the alphabet its words are in: langAlphabet when opened
+    const Language* lang; // whose letters its words are: Ñ in UTF-8 in Spanish
     long size; // bytes, when opened
     size_t bytesRead; // by the searches so far
     long scanSpan; // below this many bytes the search reads on line by line
@@ -27,10 +27,11 @@ constexpr long LIST_SCAN_SPAN = 4096;
 
 // Opens dir/N.wl for reading. Returns 0 after printing on standard error why
 // it cannot: a missing list is named, with the command that makes it.
-int listOpen(ListFile* list, const char* dir, int length);
+// The words are of lang's letters.
+int listOpen(ListFile* list, const char* dir, int length, const Language* lang = langEnglish());
 
 // As listOpen, for a stream already open for reading, named name.
-int listUse(ListFile* list, FILE* file, const std::string& name, int length);
+int listUse(ListFile* list, FILE* file, const std::string& name, int length, const Language* lang = langEnglish());
 
 void listClose(ListFile* list);
 
@@ -50,12 +51,13 @@ int listFind(ListFile* list, const char* pattern, std::string* words);
 struct ListSet {
     const char* dir;
     int missingIsEmpty; // a length without a list has no words
+    const Language* lang; // whose lists they are
     std::map<int, ListFile> byLength;
 };
 
 // Starts a set of the lists of dir. A missing list is an error, unless
 // missingIsEmpty: then a length without a list has no words.
-void listsStart(ListSet* lists, const char* dir, int missingIsEmpty);
+void listsStart(ListSet* lists, const char* dir, int missingIsEmpty, const Language* lang = langEnglish());
 
 // As listFind, in the list of words of n letters (1 to MAX_WORD).
 int listsFind(ListSet* lists, int n, const char* pattern, std::string* words);

@@ -42,7 +42,7 @@ int lookUp(const CommandOptions* options, const char* argument)
     char pattern[PATTERN_SIZE];
     patternOfLength(cipher.data(), n, pattern);
     ListSet lists;
-    listsStart(&lists, options->run.dir, 0);
+    listsStart(&lists, options->run.dir, 0, options->run.language);
     std::string words;
     int read = listsFind(&lists, n, pattern, &words);
     listsClose(&lists);

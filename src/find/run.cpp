@@ -158,7 +158,7 @@ std::string missingFrom(const std::string& words, const std::string& more, size_
 int readCandidates(Puzzle* puzzle, const RunOptions* options, const FrequencyTable* table, const LanguageModel* model)
 {
     ListSet lists;
-    listsStart(&lists, options->dir, listsLongest(options->dir) > 0);
+    listsStart(&lists, options->dir, listsLongest(options->dir) > 0, options->language);
     std::vector<std::string> modelWords
         = model != nullptr && !options->strict ? modelWordsOf(puzzle, model) : std::vector<std::string>();
     modelWords.resize(puzzle->groups.size());

@@ -282,7 +282,7 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     std::vector<Reading> readings;
     SplitMemo memo;
     ListedWords listed;
-    listedStart(&listed, options->dir);
+    listedStart(&listed, options->dir, options->language);
     memo.listed
         = [](void* data, const char* piece, size_t n) { return listedHas(static_cast<ListedWords*>(data), piece, n); };
     memo.listedData = &listed;
