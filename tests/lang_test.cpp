@@ -18,6 +18,7 @@ protected:
         dir = makeScratch();
         writeFile(dir + "/spanish.txt", SPANISH);
         ASSERT_EQ(runOrvane(dir, { "--lang", "es", "spanish.txt" }).status, 0);
+        writeFile(dir + "/counts.txt", "el 100\nla 1\nniña 1000\nniño 1\n");
     }
     void TearDown() override
     {
@@ -50,6 +51,8 @@ TEST_F(FindLang, LooksUpAndSolvesInTheLanguagesLetters)
         { { "--lang", "es", "-d", ".", "-n", "1", "--solve", "HY XÑKA GHQRHKA TRHOJ VAX HY GHWWA" },
             "EL NIÑO PEQUEÑO JUEGA CON EL PERRO\n" },
         { { "--lang", "es", "-d", ".", "-n", "1", "--crib", "el niño", "--solve", "NP AOHK" }, "EL NIÑO\n" },
+        // counts of one's own, in the language's letters
+        { { "--lang", "es", "-d", ".", "-n", "1", "-f", "counts.txt", "--solve", "NP AOHK" }, "EL NIÑA\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
