@@ -376,7 +376,7 @@ void listsEveryWord(const char* dir, int from, int to, std::vector<std::string>*
 
 const Language* listsLanguage(const char* dir)
 {
-    std::string path = std::string(dir) + "/" + LISTS_LANGUAGE_FILE;
+    std::string path = std::string(dir) + "/" + LANG_FILE;
     FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
         return langEnglish();

@@ -69,11 +69,9 @@ void listsClose(ListSet* lists);
 int listsLongest(const char* dir);
 
 // The language of the lists of dir, as orvane --lang names it beside them
-// (the file LISTS_LANGUAGE_FILE), or English where nothing names one; null
-// for a name that is no language.
+// (the file LANG_FILE), or English where nothing names one; null for a name
+// that is no language.
 const Language* listsLanguage(const char* dir);
-
-constexpr const char* LISTS_LANGUAGE_FILE = "orvane.lang";
 
 // Appends every word of the lists of from to to letters in dir, in the
 // lists' order; a list that is missing or cannot be read adds none: for

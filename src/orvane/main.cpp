@@ -13,10 +13,6 @@ namespace {
 constexpr int INPUT_SIZE = 256;
 constexpr int READ_BOUND = 255;
 
-// The file beside the lists that names their language, when it is not
-// English; what the lists of a directory are made of tells orvane-find.
-constexpr const char* LANGUAGE_FILE = "orvane.lang";
-
 void printBanner()
 {
     std::printf("\nOrvane - word pattern lists\n\n");
@@ -45,13 +41,13 @@ void runInteractive(const Language* lang)
 // Names the language of the lists just made; English lists need no name.
 void markLanguage(const Language* lang)
 {
-    if (lang == nullptr || lang == langEnglish()) {
-        std::remove(LANGUAGE_FILE);
+    if (lang == langEnglish()) {
+        std::remove(LANG_FILE);
         return;
     }
-    FILE* file = std::fopen(LANGUAGE_FILE, "wt");
+    FILE* file = std::fopen(LANG_FILE, "wt");
     if (file == nullptr || std::fprintf(file, "%s\n", lang->code) < 0 || std::fclose(file) != 0) {
-        std::printf("\nERROR: Failed to write '%s'\n", LANGUAGE_FILE);
+        std::printf("\nERROR: Failed to write '%s'\n", LANG_FILE);
     }
 }
 

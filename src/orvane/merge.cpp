@@ -4,8 +4,6 @@
 #include "pattern.h"
 #include "sorts.h"
 
-#include <string>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #if defined(__x86_64__)
@@ -171,7 +170,6 @@ void reportMalformed(const char* line, size_t size)
     std::printf("\nERROR: Malformed line '%.*s' in sorted file\n", shown, line);
 }
 
-// Merges one line of the sorted file into the pattern list.
 // Appends a word of n letters as the list carries it: Ñ in UTF-8.
 void putWord(ListOutput* out, const char* word, size_t n)
 {
@@ -186,6 +184,7 @@ void putWord(ListOutput* out, const char* word, size_t n)
     putLine(out, written.data(), written.size());
 }
 
+// Merges one line of the sorted file into the pattern list.
 void mergeLine(
     ListOutput* out, const char* line, size_t size, int length, const char* prefix, int letters, Previous* previous)
 {

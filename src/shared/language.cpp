@@ -4,13 +4,13 @@
 #include <cstring>
 
 const Language LANGUAGES[] = {
-    { "en", "English", 26, 0, 0, "/usr/share/dict/american-english" },
-    { "es", "Spanish", 27, 0, 0, "/usr/share/dict/spanish" },
-    { "de", "German", 26, 1, 0, "/usr/share/dict/ngerman" },
-    { "fr", "French", 26, 0, 1, "/usr/share/dict/french" },
-    { "it", "Italian", 26, 0, 1, "/usr/share/dict/italian" },
-    { "pt", "Portuguese", 26, 0, 0, "/usr/share/dict/portuguese" },
-    { "nl", "Dutch", 26, 0, 0, "/usr/share/dict/dutch" },
+    { "en", "English", 26, 0, 0 },
+    { "es", "Spanish", 27, 0, 0 },
+    { "de", "German", 26, 1, 0 },
+    { "fr", "French", 26, 0, 1 },
+    { "it", "Italian", 26, 0, 1 },
+    { "pt", "Portuguese", 26, 0, 0 },
+    { "nl", "Dutch", 26, 0, 0 },
 };
 
 int langAlphabet = 26;
@@ -157,9 +157,8 @@ LangFold langFold(const Language* lang, const char* text, size_t size, std::stri
             *offset = i;
             return LANG_OUTSIDE;
         }
-        if (letters[0] == '~') {
-            out->append(text + i, n);
-        } else if (letters[0] == '\0') {
+        // Ñ in Spanish, and what is no letter, as they stand
+        if (letters[0] == '~' || letters[0] == '\0') {
             out->append(text + i, n);
         } else {
             appendCased(out, letters, upper);

@@ -12,6 +12,10 @@
 constexpr int MOST_LETTERS = 27; // the longest alphabet: Spanish
 constexpr char LANG_ENYE = '['; // Ñ: 'Z' + 1
 
+// The file beside the lists that orvane --lang writes to name their
+// language; lists without one are English.
+constexpr const char* LANG_FILE = "orvane.lang";
+
 // The letters of the alphabet of the solve under way: 26, or 27 with Ñ.
 // orvane-find sets it from the run's language before it reads a key, a
 // text, a list or a model; keys, the models and the search are over it.
@@ -23,7 +27,6 @@ struct Language {
     int letters; // of its alphabet: 26, or 27 with Ñ
     int umlautsAsE; // Ä Ö Ü written AE OE UE
     int elides; // an apostrophe ends a word, as in l'uomo and perche'
-    const char* dict; // the Debian word list its installed lists are made of
 };
 
 // English first, as the default; then the others in the order --help lists.
