@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     langAlphabet = options.language->letters;
     keyClear(&options.known);
     // a known letter that -k refuses never reaches the solve
-    if (known.find('\0') != std::string::npos || (!known.empty() && !keyParse(&options.known, known.c_str()))) {
+    if (known.find('\0') != std::string::npos
+        || (!known.empty() && !keyParse(&options.known, known.c_str(), options.language))) {
         return 0;
     }
     SolveResult result = {};

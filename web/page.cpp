@@ -111,7 +111,9 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
     int status = FIND_ERROR;
     std::string piece = text;
     std::string knownFolded;
-    if (*known == '\0' || (foldInput(&options, known, &knownFolded) && keyParse(&options.known, knownFolded.c_str()))) {
+    if (*known == '\0'
+        || (foldInput(&options, known, &knownFolded)
+            && keyParse(&options.known, knownFolded.c_str(), options.language))) {
         // a text too long to show is the run's to refuse; one that textAdd
         // or the folding refuses has its message already
         CipherText shown;

@@ -39,7 +39,7 @@ int chooseLetters(RunOptions* run, const std::vector<const char*>& known, std::v
     langAlphabet = lang->letters;
     for (const char* value : known) {
         std::string folded;
-        if (!foldInput(run, value, &folded) || !keyParse(&run->known, folded.c_str())) {
+        if (!foldInput(run, value, &folded) || !keyParse(&run->known, folded.c_str(), lang)) {
             return 0;
         }
     }

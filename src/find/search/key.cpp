@@ -10,12 +10,11 @@ const char BLANKS[] = " \t";
 // the longest word clue: as long as a word of the lists
 constexpr int MAX_CLUE = 254;
 
-// The letter at *at (before end), stepped past, or 0 where none starts.
-int letterAt(const char** at, const char* end)
+// The letter of lang at *at (before end), stepped past, or 0 where none starts.
+int letterAt(const char** at, const char* end, const Language* lang)
 {
     char letter = 0;
     const auto* s = reinterpret_cast<const unsigned char*>(*at);
-    const Language* lang = langAlphabet == MOST_LETTERS ? langNamed("es") : langEnglish();
     int size = *at < end ? langLetterAt(lang, s, static_cast<size_t>(end - *at), &letter) : 0;
     *at += size;
     return size > 0 ? letter : 0;
@@ -23,12 +22,12 @@ int letterAt(const char** at, const char* end)
 
 // The letters at *at, a word's run of them, stepped past into letters
 // (MAX_CLUE at most); their count.
-int lettersAt(const char** at, const char* end, char* letters)
+int lettersAt(const char** at, const char* end, const Language* lang, char* letters)
 {
     int n = 0;
     const char* next = *at;
     int letter = 0;
-    while ((letter = letterAt(&next, end)) != 0) {
+    while ((letter = letterAt(&next, end, lang)) != 0) {
         if (n < MAX_CLUE) {
             letters[n] = static_cast<char>(letter);
         }
@@ -81,7 +80,7 @@ void keyClear(Key* key)
     key->taken = 0;
 }
 
-int keyParse(Key* key, const char* text)
+int keyParse(Key* key, const char* text, const Language* lang)
 {
     const char* end = text + std::strlen(text);
     const char* pair = text;
@@ -91,12 +90,12 @@ int keyParse(Key* key, const char* text)
         const char* cipher = at;
         char cipherLetters[MAX_CLUE];
         char plainLetters[MAX_CLUE];
-        int n = lettersAt(&at, end, cipherLetters);
+        int n = lettersAt(&at, end, lang, cipherLetters);
         at += std::strspn(at, BLANKS);
         int equals = *at == '=';
         at += equals;
         at += std::strspn(at, BLANKS);
-        int m = equals ? lettersAt(&at, end, plainLetters) : 0;
+        int m = equals ? lettersAt(&at, end, lang, plainLetters) : 0;
         int clue = static_cast<int>(at - cipher);
         at += std::strspn(at, BLANKS);
         int size = static_cast<int>(std::strcspn(pair, ","));

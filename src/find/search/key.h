@@ -16,7 +16,7 @@ struct Key {
 void keyClear(Key* key);
 
 // Adds the pairs of text (UTF-8, folded: langFold), separated by commas,
-// letters of the alphabet in either case: a
+// letters of lang's alphabet in either case: a
 // cipher letter and its plain letter ("q=e,x=t"), or a word clue, cipher
 // letters and as many plain letters, paired in order ("QWBYQ=racer").
 // Returns 0 after printing on standard error what is wrong: a malformed
@@ -24,7 +24,7 @@ void keyClear(Key* key);
 // key (a cipher letter with two plain letters, a plain letter for two
 // cipher letters), naming the clue that gives it. The key may then hold
 // some pairs of text.
-int keyParse(Key* key, const char* text);
+int keyParse(Key* key, const char* text, const Language* lang = langEnglish());
 
 // Whether the key can map the cipher letters to the plain letters, position
 // by position: n upper-case letters each. The caller has made sure that the
