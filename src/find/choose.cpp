@@ -48,13 +48,9 @@ int chooseLetters(RunOptions* run, const std::vector<const char*>& known, std::v
         if (!foldInput(run, word, &folded)) {
             return 0;
         }
-        // a word of letters only: nothing of it dropped
+        // a word of letters only: nothing but letters in it
         std::string letters = foldedLetters(lang, folded);
-        std::string again;
-        for (char c : letters) {
-            langAppend(&again, c);
-        }
-        if (again.size() != folded.size()) {
+        if (foldedLetters(lang, folded, 1) != letters) {
             std::fprintf(stderr, "orvane-find: the keyword '%s' is not a word of letters\n", word.c_str());
             return 0;
         }

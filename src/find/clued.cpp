@@ -20,15 +20,7 @@ int placeCribs(const RunOptions* options, const CipherText* text, const std::vec
         if (!foldInput(options, crib, &folded)) {
             return 0;
         }
-        std::string letters;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(folded.data());
-        for (size_t at = 0; at < folded.size();) {
-            char letter = 0;
-            int size = langLetterAt(options->language, bytes + at, folded.size() - at, &letter);
-            letters += size > 0 ? letter : folded[at];
-            at += size > 0 ? static_cast<size_t>(size) : 1;
-        }
-        std::vector<std::string> words = cribWords(letters.c_str());
+        std::vector<std::string> words = cribWords(foldedLetters(options->language, folded, 1).c_str());
         if (words.empty()) {
             runSay(options, "the crib '%s' has no letter\n", crib);
             *status = FIND_ERROR;

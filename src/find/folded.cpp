@@ -17,15 +17,21 @@ int foldInput(const RunOptions* options, const std::string& text, std::string* f
     return fold == LANG_FOLDED;
 }
 
-std::string foldedLetters(const Language* lang, const std::string& folded)
+std::string foldedLetters(const Language* lang, const std::string& folded, int keepOthers)
 {
     std::string letters;
     const auto* bytes = reinterpret_cast<const unsigned char*>(folded.data());
     for (size_t i = 0; i < folded.size();) {
         char letter = 0;
         int size = langLetterAt(lang, bytes + i, folded.size() - i, &letter);
-        letters += size > 0 ? std::string(1, letter) : std::string();
-        i += size > 0 ? static_cast<size_t>(size) : 1;
+        if (size > 0) {
+            letters += letter;
+            i += static_cast<size_t>(size);
+        } else if (keepOthers) {
+            letters += folded[i++];
+        } else {
+            ++i;
+        }
     }
     return letters;
 }

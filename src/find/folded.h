@@ -15,5 +15,6 @@
 // base.
 int foldInput(const RunOptions* options, const std::string& text, std::string* folded, size_t base = 0);
 
-// The letters of a folded text, upper case, Ñ as LANG_ENYE.
-std::string foldedLetters(const Language* lang, const std::string& folded);
+// The letters of a folded text, upper case, Ñ as LANG_ENYE; with
+// keepOthers, every other byte too, as it stands.
+std::string foldedLetters(const Language* lang, const std::string& folded, int keepOthers = 0);
