@@ -159,17 +159,10 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     if (lastResult.printed == 0) {
         return lines.c_str();
     }
-    char cipherOf[MOST_LETTERS + 1];
-    keyCipherRow(&lastResult.firstKey, cipherOf);
-    std::string plain = "plain  ";
-    std::string cipher = "cipher ";
-    // in the alphabet's own order: Ñ after N
-    for (int place = 0; place < langAlphabet; ++place) {
-        int p = keyedLetterAt(place);
-        langAppend(&plain, static_cast<char>('A' + p), 1);
-        langAppend(&cipher, cipherOf[p]);
-    }
-    lines = plain + "\n" + cipher;
+    std::string plain;
+    std::string cipher;
+    keyedRows(&lastResult.firstKey, &plain, &cipher);
+    lines = "plain  " + plain + "\ncipher " + cipher;
     // the book of the language of the words it was made of
     static int bookAlphabet = 0;
     if (book.words.empty() || bookAlphabet != langAlphabet) {

@@ -53,11 +53,7 @@ int lookUp(const CommandOptions* options, const char* argument)
     size_t size = static_cast<size_t>(n);
     for (size_t at = 0; at < words.size(); at += size) {
         if (keyFits(&options->run.known, cipher.data(), words.data() + at, n)) {
-            std::string word;
-            for (size_t i = 0; i < size; ++i) {
-                langAppend(&word, words[at + i]);
-            }
-            std::puts(word.c_str());
+            std::puts(langWritten(words.data() + at, size).c_str());
             status = FIND_MATCH;
         }
     }

@@ -26,10 +26,7 @@ int tableOfModel(FrequencyTable* table, const LanguageModel* model, const char* 
         // millionth of one takes the table's floor
         std::snprintf(
             count, sizeof count, " %.6f\n", std::exp(-static_cast<double>(model->unigramCosts[w]) / COST_SCALE) * 1e12);
-        for (size_t i = 0; i < size; ++i) {
-            langAppend(&counts, word[i]);
-        }
-        counts += count;
+        counts += langWritten(word, size) + count;
     }
     return freqLoadText(table, name, counts.data(), counts.size(), lang);
 }

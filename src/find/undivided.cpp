@@ -51,14 +51,7 @@ constexpr int WORD_CLIMB_LETTER_RESTARTS = 1024;
 // A line of plain letters (from) as the language writes them: Ñ in UTF-8.
 std::string lettersShown(const std::string& line, int fromLetters)
 {
-    if (!fromLetters || langAlphabet < MOST_LETTERS) {
-        return line;
-    }
-    std::string shown;
-    for (char c : line) {
-        langAppend(&shown, c);
-    }
-    return shown;
+    return !fromLetters || langAlphabet < MOST_LETTERS ? line : langWritten(line);
 }
 
 struct Reading {
@@ -166,15 +159,9 @@ void refine(const RunOptions* options, const RunningText* running, const Languag
 // letter of each, '-' for a letter the text lacks.
 void printKey(const Key* key)
 {
-    char cipherOf[MOST_LETTERS + 1];
-    keyCipherRow(key, cipherOf);
     std::string plain;
     std::string cipher;
-    for (int place = 0; place < langAlphabet; ++place) {
-        int p = keyedLetterAt(place);
-        langAppend(&plain, static_cast<char>('A' + p), 1);
-        langAppend(&cipher, cipherOf[p]);
-    }
+    keyedRows(key, &plain, &cipher);
     std::fprintf(stderr, "orvane-find: plain  %s\norvane-find: cipher %s\n", plain.c_str(), cipher.c_str());
 }
 

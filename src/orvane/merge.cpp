@@ -177,10 +177,7 @@ void putWord(ListOutput* out, const char* word, size_t n)
         putLine(out, word, n);
         return;
     }
-    std::string written;
-    for (size_t i = 0; i < n; ++i) {
-        langAppend(&written, word[i]);
-    }
+    std::string written = langWritten(word, n);
     putLine(out, written.data(), written.size());
 }
 

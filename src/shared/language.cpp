@@ -196,6 +196,16 @@ void langAppend(std::string* out, char c, int lower)
     }
 }
 
+std::string langWritten(const char* letters, size_t n)
+{
+    std::string written;
+    written.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        langAppend(&written, letters[i]);
+    }
+    return written;
+}
+
 int langWordLetters(const Language* lang, char* line, size_t size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line);

@@ -66,6 +66,14 @@ int langLetterAt(const Language* lang, const unsigned char* s, size_t n, char* l
 // case when lower.
 void langAppend(std::string* out, char c, int lower = 0);
 
+// Returns the n internal letters at letters as the language writes them: a
+// word, upper case, Ñ in UTF-8.
+std::string langWritten(const char* letters, size_t n);
+inline std::string langWritten(const std::string& letters)
+{
+    return langWritten(letters.data(), letters.size());
+}
+
 // Writes the letters of a line of a word list over its first bytes, as the
 // internal letters of the language, and returns how many: as the plain word
 // functions do for English, but each letter folded first, and a letter with

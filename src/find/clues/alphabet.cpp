@@ -26,6 +26,17 @@ int keyedLetterAt(int place)
     return place == ENYE_PLACE ? ENYE : place - (place > ENYE_PLACE);
 }
 
+void keyedRows(const Key* key, std::string* plain, std::string* cipher)
+{
+    char cipherOf[MOST_LETTERS + 1];
+    keyCipherRow(key, cipherOf);
+    for (int place = 0; place < langAlphabet; ++place) {
+        int p = keyedLetterAt(place);
+        langAppend(plain, static_cast<char>('A' + p), 1);
+        langAppend(cipher, cipherOf[p]);
+    }
+}
+
 void keyedRow(const char* keyword, char row[MOST_LETTERS + 1])
 {
     uint32_t used = 0;

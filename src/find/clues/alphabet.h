@@ -32,6 +32,11 @@ struct KeyedAlphabet {
 int keyedPlaceOf(int letter);
 int keyedLetterAt(int place);
 
+// The key as cipher clubs print it: the plain alphabet in its own order,
+// lower case, into plain, and under each letter its cipher letter ('-'
+// where the key has none) into cipher; Ñ in UTF-8.
+void keyedRows(const Key* key, std::string* plain, std::string* cipher);
+
 // The row that the keyword keys, L upper-case letters (Ñ as LANG_ENYE) and
 // a NUL; the keyword's letters in either case, anything else in it
 // skipped. "" keys the alphabet in order.

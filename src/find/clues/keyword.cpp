@@ -333,17 +333,10 @@ std::string keyedDescribe(const KeyedAlphabet* alphabet)
 {
     std::string line = std::string(keyedKindName(alphabet->kind)) + " alphabet, ";
     // a keyword as the language writes it: Ñ in UTF-8
-    auto shown = [](const std::string& word) {
-        std::string text;
-        for (char c : word) {
-            langAppend(&text, c);
-        }
-        return text;
-    };
     if (alphabet->kind == KEYED_K4) {
-        line += "keywords " + shown(alphabet->plainWord) + " and " + shown(alphabet->cipherWord);
+        line += "keywords " + langWritten(alphabet->plainWord) + " and " + langWritten(alphabet->cipherWord);
     } else {
-        line += "keyword " + shown(alphabet->kind == KEYED_K2 ? alphabet->cipherWord : alphabet->plainWord);
+        line += "keyword " + langWritten(alphabet->kind == KEYED_K2 ? alphabet->cipherWord : alphabet->plainWord);
     }
     return line + ", slid " + std::to_string(alphabet->slide);
 }
