@@ -1,7 +1,5 @@
 #include "arpa.h"
 
-#include "pattern.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -101,13 +99,7 @@ int32_t wordId(Reading* reading, const std::string& word)
 {
     std::string key = word;
     if (word != "<s>" && word != "</s>" && word != "<unk>") {
-        if (reading->lang == langEnglish()) {
-            key.push_back('\0');
-            normaliseWord(key.data());
-            key.resize(std::strlen(key.c_str()));
-        } else {
-            key.resize(static_cast<size_t>(langWordLetters(reading->lang, key.data(), key.size())));
-        }
+        key.resize(static_cast<size_t>(langWordLetters(reading->lang, key.data(), key.size())));
         if (key.empty()) {
             return -1;
         }

@@ -2,7 +2,6 @@
 
 #include "english.h"
 #include "lines.h"
-#include "pattern.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,13 +96,11 @@ LineResult addLine(FrequencyTable* table, const char* line, size_t size)
     const char* word = fields[1 - numberAt];
     size_t wordSize = sizes[1 - numberAt];
     size_t offset = table->words.size();
-    // normalised as orvane normalises a line, in place at the end of words
-    table->words.resize(offset + wordSize + 1);
+    // the language's letters, as orvane normalises a line (English's: the
+    // ASCII letters), in place at the end of words
+    table->words.resize(offset + wordSize);
     std::memcpy(table->words.data() + offset, word, wordSize);
-    table->words[offset + wordSize] = '\0';
-    size_t letters = table->lang == langEnglish()
-        ? static_cast<size_t>(normalisedLength(table->words.data() + offset))
-        : static_cast<size_t>(langWordLetters(table->lang, table->words.data() + offset, wordSize));
+    size_t letters = static_cast<size_t>(langWordLetters(table->lang, table->words.data() + offset, wordSize));
     table->words.resize(offset + letters);
     if (letters == 0 || !(value > 0) || !std::isfinite(value)) {
         return LINE_SKIPPED;
