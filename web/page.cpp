@@ -6,11 +6,10 @@
 #include "clued.h"
 #include "english.h"
 #include "folded.h"
-#include "frequencies.h"
 #include "key.h"
+#include "ranking.h"
 #include "run.h"
 #include "text.h"
-#include "unigram.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +30,9 @@ const char* spanish = "";
 size_t spanishSize = 0;
 
 SolveResult lastResult;
+// the language and the lists of the last solve
+const Language* lastLanguage = langEnglish();
+const char* lastDir = "/lists";
 
 } // namespace
 
@@ -107,6 +109,8 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
         0, nullptr, undivided, prove, 0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(),
         static_cast<int>(cribList.size()), spanishText ? langNamed("es") : langEnglish() };
     langAlphabet = options.language->letters;
+    lastLanguage = options.language;
+    lastDir = options.dir;
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
@@ -164,24 +168,20 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     keyedRows(&lastResult.firstKey, &plain, &cipher);
     lines = "plain  " + plain + "\ncipher " + cipher;
     // the book of the language of the words it was made of
-    static int bookAlphabet = 0;
-    if (book.words.empty() || bookAlphabet != langAlphabet) {
-        bookAlphabet = langAlphabet;
+    static const Language* bookLanguage = nullptr;
+    if (bookLanguage != lastLanguage) {
+        bookLanguage = lastLanguage;
+        // the words the solve weighs: the built-in model's, or Spanish's counts'
         RunOptions options = {};
-        options.dir = "/lists";
+        options.dir = lastDir;
         options.verbose = 1;
-        if (langAlphabet == 26) {
-            keywordBook(&options, nullptr, &book);
-        } else {
-            // Spanish's words: those of its counts, as the solve weighs them
-            static FrequencyTable table;
-            static LanguageModel model;
-            static std::string data;
-            options.dir = "/lists-es";
-            options.language = langNamed("es");
-            if (freqLoadLanguage(&table, options.language) && unigramModel(&model, &data, &table, options.language)) {
-                keywordBook(&options, &model, &book);
-            }
+        options.language = lastLanguage;
+        LanguageModel weighing;
+        std::string data;
+        FrequencyTable table;
+        book = KeywordBook();
+        if (rankingLoad(&options, &weighing, &data, &table)) {
+            keywordBook(&options, &weighing, &book);
         }
     }
     std::string keyed = keyedLine(&book, KEYED_ANY, &lastResult.firstKey, lastResult.firstGuessed);
