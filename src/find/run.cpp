@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <pthread.h>
 
 // The page's WebAssembly build has no threads.
@@ -111,25 +110,27 @@ int readText(Puzzle* puzzle, const RunOptions* options, const std::string* piece
 std::vector<std::string> modelWordsOf(const Puzzle* puzzle, const LanguageModel* model)
 {
     std::vector<std::string> words(puzzle->groups.size());
-    std::map<std::string, std::vector<size_t>> groups;
+    // the groups by length: most of the model's words have a length that no
+    // group has, and need no pattern
+    std::vector<std::vector<size_t>> ofLength(MAX_WORD + 1);
     for (size_t g = 0; g < puzzle->groups.size(); ++g) {
         const Candidates& group = puzzle->groups[g];
         if (group.suffix == 0 && !group.initial) {
-            groups[group.pattern].push_back(g);
+            ofLength[static_cast<size_t>(group.n)].push_back(g);
         }
     }
     char pattern[PATTERN_SIZE];
-    for (uint32_t w = 0; w < model->words && !groups.empty(); ++w) {
+    for (uint32_t w = 0; w < model->words; ++w) {
         const char* word = nullptr;
         size_t size = 0;
-        if (lmSpelling(model, w, &word, &size) != LM_LETTERS || size > MAX_WORD) {
+        if (lmSpelling(model, w, &word, &size) != LM_LETTERS || size > MAX_WORD || ofLength[size].empty()) {
             continue;
         }
-        int n = static_cast<int>(size);
-        patternOfLength(word, n, pattern);
-        auto found = groups.find(pattern);
-        for (size_t g : found != groups.end() ? found->second : std::vector<size_t>()) {
-            words[g].append(word, static_cast<size_t>(n));
+        patternOfLength(word, static_cast<int>(size), pattern);
+        for (size_t g : ofLength[size]) {
+            if (puzzle->groups[g].pattern == pattern) {
+                words[g].append(word, size);
+            }
         }
     }
     return words;
