@@ -7,6 +7,8 @@ namespace {
 
 // Letters of a word that count: as many as a list word may have.
 constexpr size_t MAX_LETTERS = 64;
+// Longest contexts that the built-in model's words hold: some 7,500.
+constexpr size_t LETTER_BLOCKS = 8192;
 
 unsigned char symbolOf(char letter)
 {
@@ -23,14 +25,25 @@ size_t indexOf(const unsigned char* symbols, int k)
     return index;
 }
 
+// The counts of what followed a context of k symbols, by symbol; null for a
+// longest context never seen.
+const uint32_t* countsAfter(const LetterModel* letters, int k, size_t context)
+{
+    if (k < LETTER_ORDER - 1) {
+        return letters->counts[k].data() + context * LETTER_SYMBOLS;
+    }
+    int32_t block = letters->blockOf[context];
+    return block == LETTER_NO_ROW ? nullptr : letters->counts[k].data() + static_cast<size_t>(block) * LETTER_SYMBOLS;
+}
+
 // What followed a context of k symbols: the sum of the counts and how many
 // different symbols.
 void afterContext(const LetterModel* letters, int k, size_t context, double* total, double* followers)
 {
-    const uint32_t* after = letters->counts[k].data() + context * LETTER_SYMBOLS;
+    const uint32_t* after = countsAfter(letters, k, context);
     *total = 0;
     *followers = 0;
-    for (int s = 0; s < LETTER_SYMBOLS; ++s) {
+    for (int s = 0; s < LETTER_SYMBOLS && after != nullptr; ++s) {
         *total += after[s];
         *followers += after[s] > 0;
     }
@@ -80,11 +93,11 @@ void buildRows(LetterModel* letters)
             size_t lower = k == 0
                 ? 0
                 : static_cast<size_t>(letters->rowOf[k - 1][context % (contexts / LETTER_SYMBOLS)] - belowFirst);
-            const uint32_t* after = letters->counts[k].data() + context * LETTER_SYMBOLS;
+            const uint32_t* after = countsAfter(letters, k, context); // seen, as it has a row
             float* nats = letters->rows.data() + static_cast<size_t>(row) * LETTER_SYMBOLS;
             for (int s = 0; s < LETTER_SYMBOLS; ++s) {
                 double p = below[lower * LETTER_SYMBOLS + static_cast<size_t>(s)];
-                if (total > 0) {
+                if (total > 0 && after != nullptr) {
                     p = (after[s] + followers * p) / (total + followers);
                 }
                 if (k + 1 < LETTER_ORDER) {
@@ -124,10 +137,14 @@ Cost toCost(double nats)
 void lettersClear(LetterModel* letters)
 {
     size_t size = LETTER_SYMBOLS;
-    for (std::vector<uint32_t>& counts : letters->counts) {
-        counts.assign(size, 0);
+    for (int k = 0; k < LETTER_ORDER - 1; ++k) {
+        letters->counts[k].assign(size, 0);
         size *= LETTER_SYMBOLS;
     }
+    // blocks for the contexts a large word list has, so that few are copied
+    letters->counts[LETTER_ORDER - 1].clear();
+    letters->counts[LETTER_ORDER - 1].reserve(size_t { LETTER_BLOCKS } * LETTER_SYMBOLS);
+    letters->blockOf.assign(size / LETTER_SYMBOLS, LETTER_NO_ROW);
     letters->rows.clear();
     letters->symbols = langAlphabet + 1;
 }
@@ -147,7 +164,17 @@ void lettersAdd(LetterModel* letters, const char* word, size_t n)
     }
     for (size_t i = 1; kept > 0 && i < kept + 2; ++i) {
         size_t k = i < LETTER_ORDER - 1 ? i : LETTER_ORDER - 1;
-        letters->counts[k][indexOf(symbols + i - k, static_cast<int>(k) + 1)] += 1;
+        std::vector<uint32_t>& counts = letters->counts[k];
+        if (k < LETTER_ORDER - 1) {
+            counts[indexOf(symbols + i - k, static_cast<int>(k) + 1)] += 1;
+            continue;
+        }
+        int32_t& block = letters->blockOf[indexOf(symbols + i - k, static_cast<int>(k))];
+        if (block == LETTER_NO_ROW) {
+            block = static_cast<int32_t>(counts.size() / LETTER_SYMBOLS);
+            counts.resize(counts.size() + LETTER_SYMBOLS, 0);
+        }
+        counts[static_cast<size_t>(block) * LETTER_SYMBOLS + symbols[i]] += 1;
     }
 }
 
@@ -156,16 +183,20 @@ void lettersFinish(LetterModel* letters)
     // an event without its oldest symbol is the same event in a shorter
     // context; the longest first, so that each is whole before it is passed on
     for (int k = LETTER_ORDER - 1; k >= 1; --k) {
-        const std::vector<uint32_t>& longer = letters->counts[k];
         std::vector<uint32_t>& shorter = letters->counts[k - 1];
-        for (size_t event = 0; event < longer.size(); ++event) {
-            shorter[event % shorter.size()] += longer[event];
+        size_t contexts = shorter.size(); // of k symbols, as many as events of k
+        for (size_t context = 0; context < contexts; ++context) {
+            const uint32_t* after = countsAfter(letters, k, context);
+            for (size_t s = 0; s < LETTER_SYMBOLS && after != nullptr; ++s) {
+                shorter[(context * LETTER_SYMBOLS + s) % contexts] += after[s];
+            }
         }
     }
     buildRows(letters);
     for (std::vector<uint32_t>& counts : letters->counts) {
         std::vector<uint32_t>().swap(counts);
     }
+    std::vector<int32_t>().swap(letters->blockOf);
 }
 
 int lettersBuild(LetterModel* letters, const LanguageModel* model)

@@ -25,8 +25,10 @@
 // While it is made, counts[k] holds, for each sequence of k + 1 symbols
 // (symbol 0 the boundary, then the letters from 1, the oldest first, as a number
 // in base LETTER_SYMBOLS), how often it was seen in a word as an event: its
-// last symbol after the others. lettersFinish turns the counts into tables,
-// so that a letter costs an array read or two: rows of -ln P(symbol |
+// last symbol after the others; a context of LETTER_ORDER - 1 symbols has
+// its counts in the block that blockOf gives it when first seen, as most of
+// the longest contexts never are. lettersFinish turns the counts into
+// tables, so that a letter costs an array read or two: rows of -ln P(symbol |
 // context), LETTER_SYMBOLS floats each, one for every context after which
 // anything was seen; rowOf[k] maps each context of k symbols to its row, or
 // LETTER_NO_ROW where there is none, whose estimate is then that of the
@@ -44,6 +46,7 @@ constexpr int32_t LETTER_NO_ROW = -1;
 struct LetterModel {
     int symbols; // in use: the boundary and the langAlphabet letters when cleared
     std::vector<uint32_t> counts[LETTER_ORDER]; // emptied by lettersFinish
+    std::vector<int32_t> blockOf; // by longest context: its block of counts, or LETTER_NO_ROW
     std::vector<float> rows;
     std::vector<int32_t> rowOf[LETTER_ORDER];
 };
