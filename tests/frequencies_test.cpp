@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -107,19 +108,25 @@ TEST(Frequencies, TheBuiltInTableCountsCommonContractionsAsCommonWords)
     EXPECT_GT(table.total, 49e6);
     auto count = [&table](const std::string& word) { return freqCount(&table, word.data(), word.size()); };
     EXPECT_GT(count("THE"), 1e6);
-    EXPECT_EQ(count("ZZZZQ"), 0);
+    // words the table lacks: before its first, past its last, and between
+    // lines of the same first letters; an apostrophe no line has
+    for (const char* word : { "ZZZZQ", "AAAAAA", "ZZZZZZZZ", "QX", "XQ", "ZYMURGYS", "ZYMURG", "I'M", "A'", "DON'T" }) {
+        EXPECT_EQ(count(word), 0) << word;
+    }
     // as common as the words they are made of, where the counts split them
     for (const char* word : { "DONT", "ISNT", "YOUVE", "IM", "CANT", "THATS", "YOURE" }) {
         EXPECT_GT(count(word), count("WORLD")) << word;
     }
-    // every word of the table is found, the first and the last too
+    // every word of the table is found with its count, the first and the
+    // last too
     const char* text = table.sorted;
     for (size_t at = 0; at < table.sortedSize;) {
         size_t space = at;
         while (text[space] != ' ') {
             ++space;
         }
-        ASSERT_GT(freqCount(&table, text + at, space - at), 0) << std::string(text + at, space - at);
+        ASSERT_EQ(freqCount(&table, text + at, space - at), std::strtod(text + space + 1, nullptr))
+            << std::string(text + at, space - at);
         at = static_cast<size_t>(static_cast<const char*>(std::memchr(text + at, '\n', table.sortedSize - at)) - text)
             + 1;
     }

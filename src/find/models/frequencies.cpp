@@ -14,6 +14,11 @@
 
 namespace {
 
+// The keys of the built-in table's first two letters: 26 first letters,
+// each with none or 26 after it.
+constexpr int PREFIX_SECONDS = 27;
+constexpr size_t PREFIX_KEYS = 26 * PREFIX_SECONDS;
+
 // A line of a frequency file is a word and a number; one of this many
 // characters or more is no such line.
 constexpr size_t FREQ_LINE_LIMIT = 4096;
@@ -131,7 +136,20 @@ void startTable(FrequencyTable* table)
     table->total = 0;
     table->sorted = nullptr;
     table->sortedSize = 0;
+    table->prefixStart.clear();
     table->lang = langEnglish();
+}
+
+// Where the built-in table's lines are looked up: by first letter, and
+// second, or none for a word of one letter, in byte order (a line of one
+// letter comes first); -1 for a word whose first two bytes are others.
+int prefixKey(const char* word, size_t n)
+{
+    if (word[0] < 'A' || word[0] > 'Z') {
+        return -1;
+    }
+    int second = n < 2 ? 0 : word[1] >= 'A' && word[1] <= 'Z' ? word[1] - 'A' + 1 : -1;
+    return second < 0 ? -1 : (word[0] - 'A') * PREFIX_SECONDS + second;
 }
 
 // The count of a word in lines of "WORD COUNT", in byte order of the words:
@@ -229,10 +247,14 @@ int freqLoadBuiltin(FrequencyTable* table)
             return 0;
         }
         table->total += countOf(text + at + 1, digits - at - 1);
+        for (size_t key = static_cast<size_t>(prefixKey(text + line, length)); table->prefixStart.size() <= key;) {
+            table->prefixStart.push_back(static_cast<uint32_t>(line));
+        }
         previous = line;
         previousLength = length;
         line = digits + 1;
     }
+    table->prefixStart.resize(PREFIX_KEYS + 1, static_cast<uint32_t>(size));
     table->sorted = text;
     table->sortedSize = size;
     return table->total > 0;
@@ -301,7 +323,15 @@ int freqLoadLanguage(FrequencyTable* table, const Language* lang)
 double freqCount(const FrequencyTable* table, const char* word, size_t n)
 {
     if (table->sorted != nullptr) {
-        return sortedCount(table->sorted, table->sortedSize, word, n);
+        // the lines of the word's first two letters; a word of other bytes
+        // there has no line
+        int key = n > 0 ? prefixKey(word, n) : -1;
+        if (key < 0) {
+            return 0;
+        }
+        size_t lo = table->prefixStart[static_cast<size_t>(key)];
+        size_t hi = table->prefixStart[static_cast<size_t>(key) + 1];
+        return sortedCount(table->sorted + lo, hi - lo, word, n);
     }
     size_t lo = 0;
     size_t hi = table->entries.size();

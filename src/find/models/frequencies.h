@@ -28,6 +28,7 @@ struct FrequencyTable {
     // but the lookups, so that a run starts at once
     const char* sorted;
     size_t sortedSize;
+    std::vector<uint32_t> prefixStart; // by first two letters: where their lines start in sorted
     const Language* lang; // whose letters the words are (langWordLetters)
 };
 
