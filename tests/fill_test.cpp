@@ -1,6 +1,7 @@
 #include "fill.h"
 #include "frequencies.h"
 #include "key.h"
+#include "language.h"
 #include "letters.h"
 #include "model.h"
 #include "puzzle.h"
@@ -112,6 +113,32 @@ TEST(Fill, LongWordsOfOpenLettersReadAsEnglish)
         double nats = static_cast<double>(lettersCost(&english(), word.data(), word.size())) / COST_SCALE;
         EXPECT_LT(nats / static_cast<double>(word.size() + 1), c.most) << word;
     }
+}
+
+TEST(Fill, AnOpenLetterMayBeTheSpanishEnye)
+{
+    // the cipher of ESPAÑA with all but Ñ's letter known: the letter model
+    // of a few Spanish words reads it as Ñ, the alphabet's 27th letter
+    langAlphabet = 27;
+    LetterModel spanish;
+    lettersClear(&spanish);
+    for (std::string word : { "ESPA[A", "A[O", "NI[O", "SE[OR", "MA[ANA", "PE[A" }) {
+        lettersAdd(&spanish, word.data(), word.size());
+    }
+    lettersFinish(&spanish);
+    Puzzle puzzle;
+    FrequencyTable table;
+    outsidePuzzle("BCDEFE", &puzzle, &table);
+    Key key = puzzle.known;
+    for (std::string pair : { "BE", "CS", "DP", "EA" }) {
+        key.plainOf[pair[0] - 'A'] = pair[1];
+        key.taken |= 1u << (pair[1] - 'A');
+    }
+    uint32_t guessed = 0;
+    fillOutside(&puzzle, &spanish, std::string(1, 1), &key, &guessed);
+    EXPECT_EQ(spelled("BCDEFE", key), std::string("ESPA") + LANG_ENYE + "A");
+    EXPECT_EQ(guessed, 1u << ('F' - 'A'));
+    langAlphabet = 26;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fill.h"
 
+#include "language.h"
 #include "letters.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ int chooseFor(Fill* fill, char cipher)
     }
     char best = 0;
     Cost bestCost = 0;
-    for (char plain = 'A'; plain <= 'Z'; ++plain) {
+    for (char plain = 'A'; plain < 'A' + langAlphabet; ++plain) {
         if (!freeFor(fill, key, cipher, plain)) {
             continue;
         }
@@ -115,7 +116,7 @@ Key beamFill(Fill* fill, const std::string& open)
             Key key = partial.key;
             fill->key = &key;
             Cost without = costWith(fill, cipher);
-            for (char plain = 'A'; plain <= 'Z'; ++plain) {
+            for (char plain = 'A'; plain < 'A' + langAlphabet; ++plain) {
                 if (!freeFor(fill, &key, cipher, plain)) {
                     continue;
                 }
