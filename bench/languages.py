@@ -3,7 +3,7 @@
 other languages.
 
     bench/languages.py [--langs es,de,it,fr,pt,nl] [--count N] [--seed S] [--solver PATH]
-                       [--lists-root DIR] [--show]
+                       [--lists-root DIR] [--show] [--slowest N]
 
 For Spanish, German and Italian it takes quotations of 6 to 30 words from
 these files of Debian's fortunes-es, fortunes-de and fortunes-it only (every
@@ -110,6 +110,8 @@ def main():
     parser.add_argument("--lists-root", default=os.path.join(ROOT, "build-release", "bench-lang"))
     parser.add_argument("--show", action="store_true", help="print each text that is not first")
     parser.add_argument("--extra", default="", help="more options for the solver, space-separated")
+    parser.add_argument("--slowest", type=int, default=0, metavar="N",
+                        help="print the N slowest cryptograms of each language, with their seconds")
     args = parser.parse_args()
     print("| language | texts | true text first | letters right | median s | worst s |")
     print("|---|---|---|---|---|---|")
@@ -123,6 +125,7 @@ def main():
         texts = texts[:args.count]
         first = right = total = 0
         times = []
+        timed = []
         for truth in texts:
             cipher = encipher(truth, rng, alphabet(lang))
             began = time.monotonic()
@@ -130,6 +133,7 @@ def main():
                                  + ["--solve", "--", cipher],
                                  capture_output=True, text=True)
             times.append(time.monotonic() - began)
+            timed.append((times[-1], cipher))
             line = run.stdout.split("\n")[0] if run.stdout else ""
             got, of = letters_right(lang, truth, line) if len(line) == len(truth) else (0, 0)
             right += got
@@ -139,7 +143,9 @@ def main():
             elif args.show:
                 print(f"  {truth}\n  {line or run.stderr.strip()}", file=sys.stderr)
         print(f"| {lang} | {len(texts)} | {first} ({100 * first / max(1, len(texts)):.0f}%) | "
-              f"{100 * right / max(1, total):.1f}% | {statistics.median(times):.2f} | {max(times):.2f} |")
+              f"{100 * right / max(1, total):.1f}% | {statistics.median(times):.2f} | {max(times):.2f} |", flush=True)
+        for seconds, cipher in sorted(timed, reverse=True)[:args.slowest]:
+            print(f"  {seconds:.2f} s  {cipher}", file=sys.stderr)
 
 
 if __name__ == "__main__":
