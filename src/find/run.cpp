@@ -113,14 +113,16 @@ std::vector<std::string> modelWordsOf(const Puzzle* puzzle, const LanguageModel*
     // the groups by length: most of the model's words have a length that no
     // group has, and need no pattern
     std::vector<std::vector<size_t>> ofLength(MAX_WORD + 1);
+    int any = 0;
     for (size_t g = 0; g < puzzle->groups.size(); ++g) {
         const Candidates& group = puzzle->groups[g];
         if (group.suffix == 0 && !group.initial) {
             ofLength[static_cast<size_t>(group.n)].push_back(g);
+            any = 1;
         }
     }
     char pattern[PATTERN_SIZE];
-    for (uint32_t w = 0; w < model->words; ++w) {
+    for (uint32_t w = 0; w < model->words && any; ++w) {
         const char* word = nullptr;
         size_t size = 0;
         if (lmSpelling(model, w, &word, &size) != LM_LETTERS || size > MAX_WORD || ofLength[size].empty()) {
