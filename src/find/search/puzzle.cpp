@@ -70,6 +70,18 @@ int hasSelf(const Candidates* group, const char* word)
     return 0;
 }
 
+// Whether the words, n letters each end to end, are in byte order, each
+// once.
+bool inByteOrder(const std::string& words, size_t n)
+{
+    for (size_t at = n; at < words.size(); at += n) {
+        if (std::memcmp(words.data() + at - n, words.data() + at, n) >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Sets the group's candidates: the words of n letters each end to end, and
 // their costs.
 void setScored(
@@ -86,11 +98,19 @@ void setScored(
                    listWords.data() + static_cast<size_t>(a) * n, listWords.data() + static_cast<size_t>(b) * n, n)
             < 0;
     };
-    std::stable_sort(order.begin(), order.end(), [&costs, &inBytes](int a, int b) {
-        Cost ca = costs[static_cast<size_t>(a)];
-        Cost cb = costs[static_cast<size_t>(b)];
-        return ca < cb || (ca == cb && inBytes(a, b));
-    });
+    // words in byte order already, as lists give them, keep it among equal
+    // costs without a comparison of their letters
+    bool sorted = inByteOrder(listWords, n);
+    if (sorted) {
+        std::stable_sort(order.begin(), order.end(),
+            [&costs](int a, int b) { return costs[static_cast<size_t>(a)] < costs[static_cast<size_t>(b)]; });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&costs, &inBytes](int a, int b) {
+            Cost ca = costs[static_cast<size_t>(a)];
+            Cost cb = costs[static_cast<size_t>(b)];
+            return ca < cb || (ca == cb && inBytes(a, b));
+        });
+    }
     // where each distinct letter of the pattern first stands
     std::vector<size_t> places;
     const char* symbols = group->pattern.data() + patternLength(group->n) - group->n;
@@ -113,7 +133,10 @@ void setScored(
     }
     group->byWord.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        group->byWord[i] = static_cast<int>(i);
+        group->byWord[sorted ? static_cast<size_t>(order[i]) : i] = static_cast<int>(i);
+    }
+    if (sorted) {
+        return;
     }
     std::sort(group->byWord.begin(), group->byWord.end(), [group, n](int a, int b) {
         return std::memcmp(group->plain.data() + static_cast<size_t>(a) * n,
@@ -128,7 +151,17 @@ void puzzleSetCandidates(
     Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table)
 {
     size_t n = static_cast<size_t>(group->n);
-    std::string all = listWords + modelWords;
+    // the list's words and the model's, each in byte order, merged
+    std::string all;
+    std::string modelOf;
+    all.reserve(listWords.size() + modelWords.size());
+    for (size_t a = 0, b = 0; a < listWords.size() || b < modelWords.size();) {
+        int model = a == listWords.size()
+            || (b < modelWords.size() && std::memcmp(modelWords.data() + b, listWords.data() + a, n) < 0);
+        all.append(model ? modelWords : listWords, model ? b : a, n);
+        modelOf += static_cast<char>(model);
+        (model ? b : a) += n;
+    }
     std::string words;
     std::vector<Cost> costs;
     std::string fromModel;
@@ -138,7 +171,7 @@ void puzzleSetCandidates(
             continue;
         }
         Cost cost = scoreWord(table, word, group->n, group->suffix);
-        int model = at >= listWords.size();
+        int model = modelOf[at / n];
         costs.push_back(model ? std::max(cost, scoreRare(table)) + MODEL_WORD_COST : cost);
         fromModel += static_cast<char>(model);
         words.append(word, n);
