@@ -340,6 +340,39 @@ TEST(Solve, WithTheModelInTheSearchGivesEverySolutionInItsOrderProven)
     }
 }
 
+TEST(Solve, CandidatesComeByCostThenInByteOrderHoweverTheListHasThem)
+{
+    // words the counts lack cost alike, and the model's words more: each
+    // set the same, in byte order among equal costs, from a list in order
+    // (merged with the model's words) or out of it
+    FrequencyTable table;
+    std::string counts = "THE 50\nTOE 5\n";
+    ASSERT_TRUE(freqLoadText(&table, "test", counts.data(), counts.size()));
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string model;
+    };
+    const Case cases[] = {
+        { "in order", "ACEBIGTHETOEZAP", "BAGDOGFOX" },
+        { "out of order", "ZAPTOEACETHEBIG", "BAGDOGFOX" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Puzzle puzzle;
+        std::string text = "XYZ";
+        ASSERT_TRUE(textAdd(&puzzle.text, text.data(), text.size()));
+        keyClear(&puzzle.known);
+        puzzleFromText(&puzzle, &table);
+        Candidates& group = puzzle.groups[0];
+        puzzleSetCandidates(&group, c.list, c.model, &table);
+        EXPECT_EQ(group.plain, "THETOEACEBIGZAPBAGDOGFOX");
+        EXPECT_EQ(group.fromModel, std::string("\0\0\0\0\0\1\1\1", 8));
+        const std::vector<int> byWord = { 2, 5, 3, 6, 7, 0, 1, 4 }; // ACE BAG BIG DOG FOX THE TOE ZAP
+        EXPECT_EQ(group.byWord, byWord);
+    }
+}
+
 TEST(Solve, StopsAtItsTimeBoundOrItsNodeBoundWithTheBestFound)
 {
     // thirteen two-letter words of 26 letters, each pair of them reversed:
