@@ -101,16 +101,11 @@ void setScored(
     // words in byte order already, as lists give them, keep it among equal
     // costs without a comparison of their letters
     bool sorted = inByteOrder(listWords, n);
-    if (sorted) {
-        std::stable_sort(order.begin(), order.end(),
-            [&costs](int a, int b) { return costs[static_cast<size_t>(a)] < costs[static_cast<size_t>(b)]; });
-    } else {
-        std::stable_sort(order.begin(), order.end(), [&costs, &inBytes](int a, int b) {
-            Cost ca = costs[static_cast<size_t>(a)];
-            Cost cb = costs[static_cast<size_t>(b)];
-            return ca < cb || (ca == cb && inBytes(a, b));
-        });
-    }
+    std::stable_sort(order.begin(), order.end(), [&costs, &inBytes, sorted](int a, int b) {
+        Cost ca = costs[static_cast<size_t>(a)];
+        Cost cb = costs[static_cast<size_t>(b)];
+        return ca < cb || (ca == cb && !sorted && inBytes(a, b));
+    });
     // where each distinct letter of the pattern first stands
     std::vector<size_t> places;
     const char* symbols = group->pattern.data() + patternLength(group->n) - group->n;
