@@ -557,6 +557,10 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
             "orvane-find: the clue '" + std::string(100, 'q') + "...' is longer than a word can be (254 letters)\n" },
         { "an unknown option", { "--frobnicate", "abc" }, "orvane-find: unknown option '--frobnicate'\n" + tryHelp },
         { "an unknown short option", { "-z", "abc" }, "orvane-find: unknown option '-z'\n" + tryHelp },
+        // a dialogue puzzle starts with a dash: the message says where it goes
+        { "a text that starts with a dash", { "--solve", "- Qbqà, qfsdiè?" },
+            "orvane-find: unknown option '- '\norvane-find: a TEXT that starts with '-' goes after '--': orvane-find "
+            "--solve -- '- ...'\n" + tryHelp },
         { "an option without its value", { "abc", "-k" }, "orvane-find: option '-k' needs a value\n" + tryHelp },
         { "a long option without its value", { "abc", "--dir" },
             "orvane-find: option '--dir' needs a value\n" + tryHelp },

@@ -5,6 +5,7 @@
 #include "run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -107,6 +108,21 @@ int parseLanguage(CommandOptions* options, const char* value)
         return 0;
     }
     return 1;
+}
+
+// Whether an argument that starts with '-' reads as text, not as an option:
+// it holds a space or a byte of no option's name.
+int looksLikeText(const char* arg)
+{
+    if (arg[0] != '-') {
+        return 0;
+    }
+    for (const char* at = arg + 1; *at != '\0' && *at != '='; ++at) {
+        if (!std::isalnum(static_cast<unsigned char>(*at)) && *at != '-') {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int usageError()
@@ -349,6 +365,11 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
                 std::fprintf(stderr, "orvane-find: unknown option '-%c'\n", optopt);
             } else {
                 std::fprintf(stderr, "orvane-find: unknown option '%s'\n", argv[optind - 1]);
+            }
+            // a dialogue puzzle starts with a dash: getopt stops in it or after it
+            if (looksLikeText(argv[optind - 1]) || (optind < argc && looksLikeText(argv[optind]))) {
+                std::fprintf(stderr, "orvane-find: a TEXT that starts with '-' goes after '--': "
+                                     "orvane-find --solve -- '- ...'\n");
             }
             usageError();
             return -1;
