@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,6 +256,49 @@ TEST(ModelData, TheBuiltInModelKnowsEnglish)
     EXPECT_LT(lmCost(&model, word("AM"), word("I"), model.start), lmCost(&model, word("AN"), word("I"), model.start));
     EXPECT_LT(
         lmCost(&model, word("APPLE"), word("AN"), LM_UNKNOWN), lmCost(&model, word("AMPLE"), word("AN"), LM_UNKNOWN));
+}
+
+// What a phrase costs, word after word from the start of a sentence.
+Cost phraseCost(const LanguageModel* model, const std::vector<const char*>& words)
+{
+    Cost cost = 0;
+    int32_t before1 = model->start;
+    int32_t before2 = LM_UNKNOWN;
+    for (const char* w : words) {
+        int32_t word = lmWord(model, w, std::strlen(w));
+        cost += lmCost(model, word, before1, before2);
+        before2 = before1;
+        before1 = word;
+    }
+    return cost;
+}
+
+TEST(ModelData, EachLanguagesModelWeighsWordsByTheirNeighbours)
+{
+    // choices that the neighbours decide, where the words alone cannot:
+    // sayings and their word salad (Ñ is the byte after Z)
+    struct Case {
+        const char* lang;
+        std::vector<const char*> right;
+        std::vector<const char*> wrong;
+    };
+    const Case cases[] = {
+        { "es", { "EL", "NI[O", "JUEGA", "CON", "EL", "PERRO" }, { "EL", "NI[O", "CUEVA", "SON", "EL", "PERRO" } },
+        { "de", { "ICH", "WASCHE", "MIR", "DIE", "HAENDE" }, { "ICH", "TASCHE", "MIR", "DIE", "HAENDE" } },
+        { "fr", { "IL", "Y", "A", "UN", "PROBLEME" }, { "IL", "Y", "A", "UNE", "PROBLEME" } },
+        { "it", { "NON", "LO", "SO" }, { "NON", "LA", "SO" } },
+        { "pt", { "EU", "NAO", "SEI" }, { "EU", "NAO", "SEU" } },
+        { "nl", { "IN", "DE", "WINTER" }, { "IN", "JE", "WINTER" } },
+    };
+    for (const Case& c : cases) {
+        const Language* lang = langNamed(c.lang);
+        langAlphabet = lang->letters;
+        LanguageModel model;
+        ASSERT_TRUE(lmLoadLanguage(&model, lang)) << c.lang;
+        EXPECT_GT(model.words, 10000u) << c.lang;
+        EXPECT_LT(phraseCost(&model, c.right), phraseCost(&model, c.wrong)) << c.lang;
+    }
+    langAlphabet = 26;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Assembles the page, one file that works opened from the disk:
 //   assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS LOADER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR
-//               [SPANISH_FREQUENCIES SPANISH_LISTS_DIR]
+//               [SPANISH_FREQUENCIES SPANISH_LISTS_DIR SPANISH_MODEL]
 // The worker's script (the solver's WebAssembly build, linked as a single
 // file, and worker.js) and the data (the built-in frequencies and model and
-// the lists, and Spanish's counts and lists where given, gzipped and in
+// the lists, and Spanish's counts, lists and model where given, gzipped and in
 // base64) go inline: a page opened from the disk may not load a worker's
 // script or data from files beside it.
 'use strict';
@@ -12,7 +12,8 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const [out, template, solverJs, workerJs, loaderJs, pageJs, frequencies, model, listsDir, spanish, spanishLists] =
+const [out, template, solverJs, workerJs, loaderJs, pageJs, frequencies, model, listsDir, spanish, spanishLists,
+    spanishModel] =
     process.argv.slice(2);
 if (listsDir === undefined) {
     console.error('usage: assemble.js OUT TEMPLATE SOLVER_JS WORKER_JS LOADER_JS PAGE_JS FREQUENCIES MODEL LISTS_DIR');
@@ -38,7 +39,7 @@ function addLists(dir, folder) {
 }
 addLists(listsDir, 'lists');
 if (spanishLists !== undefined) {
-    files.push(['es.freq', spanish]);
+    files.push(['es.freq', spanish], ['es.lm', spanishModel]);
     addLists(spanishLists, 'lists-es');
 }
 const index = [];

@@ -1,10 +1,10 @@
 // What the page's WebAssembly build exports: the solve of orvane-find
 // --solve, run as the command runs it, with the lists of american-english in
 // /lists, those of Debian's Spanish word list in /lists-es, and the
-// built-in English data and the Spanish counts handed over by the page.
+// built-in English data and the Spanish counts and model handed over by the page.
 
 #include "clued.h"
-#include "english.h"
+#include "builtin.h"
 #include "folded.h"
 #include "key.h"
 #include "ranking.h"
@@ -28,6 +28,8 @@ const void* model = nullptr;
 size_t modelSize = 0;
 const char* spanish = "";
 size_t spanishSize = 0;
+const void* spanishModel = nullptr;
+size_t spanishModelSize = 0;
 
 SolveResult lastResult;
 // the language and the lists of the last solve
@@ -52,13 +54,20 @@ const void* englishModel(size_t* size)
     return model;
 }
 
-// The page carries the counts of Spanish, the competitions' language, alone
-// of the other languages.
+// The page carries the counts and model of Spanish, the competitions'
+// language, alone of the other languages.
 const char* languageFrequencies(const char* code, size_t* size)
 {
     int isSpanish = std::strcmp(code, "es") == 0;
     *size = isSpanish ? spanishSize : 0;
     return isSpanish ? spanish : "";
+}
+
+const void* languageModel(const char* code, size_t* size)
+{
+    int isSpanish = std::strcmp(code, "es") == 0;
+    *size = isSpanish ? spanishModelSize : 0;
+    return isSpanish ? spanishModel : nullptr;
 }
 
 extern "C" {
@@ -74,11 +83,14 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
     modelSize = modelDataSize;
 }
 
-// Hands over data/es.freq, which must stay where it is.
-EMSCRIPTEN_KEEPALIVE void pageSetSpanish(const char* data, size_t size)
+// Hands over data/es.freq and data/es.lm (8-byte aligned), which must stay
+// where they are.
+EMSCRIPTEN_KEEPALIVE void pageSetSpanish(const char* data, size_t size, const void* modelData, size_t modelDataSize)
 {
     spanish = data;
     spanishSize = size;
+    spanishModel = modelData;
+    spanishModelSize = modelDataSize;
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find

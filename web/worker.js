@@ -24,7 +24,8 @@ function unpack(pack, index) {
     solver._pageSetData(place(frequencies), frequencies.length, place(model), model.length);
     if (index.some((e) => e.name === 'es.freq')) {
         const spanish = file('es.freq');
-        solver._pageSetSpanish(place(spanish), spanish.length);
+        const spanishModel = file('es.lm');
+        solver._pageSetSpanish(place(spanish), spanish.length, place(spanishModel), spanishModel.length);
     }
     for (const folder of ['lists', 'lists-es']) {
         solver.FS.mkdir('/' + folder);

@@ -40,9 +40,12 @@ int rankingLoad(const RunOptions* options, LanguageModel* model, std::string* mo
         if (options->model != nullptr) {
             return arpaRead(model, modelData, options->model, lang) && tableOfModel(table, model, options->model, lang);
         }
-        int loaded = options->frequencies != nullptr ? freqLoadFile(table, options->frequencies, lang)
-                                                     : freqLoadLanguage(table, lang);
-        return loaded && unigramModel(model, modelData, table, lang);
+        if (options->frequencies != nullptr) {
+            return freqLoadFile(table, options->frequencies, lang) && unigramModel(model, modelData, table, lang);
+        }
+        // as in English: the subtitle counts steer the search, the model
+        // counted from running text weighs words in context
+        return freqLoadLanguage(table, lang) && lmLoadLanguage(model, lang);
     }
     if (options->model != nullptr ? !arpaRead(model, modelData, options->model)
                                   : options->frequencies == nullptr && !lmLoadBuiltin(model)) {

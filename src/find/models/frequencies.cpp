@@ -1,6 +1,6 @@
 #include "frequencies.h"
 
-#include "english.h"
+#include "builtin.h"
 #include "lines.h"
 
 #include <algorithm>

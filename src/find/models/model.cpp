@@ -1,11 +1,12 @@
 #include "model.h"
 
-#include "english.h"
+#include "builtin.h"
 #include "language.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -118,6 +119,21 @@ int lmLoadBuiltin(LanguageModel* model)
     size_t size = 0;
     const void* data = englishModel(&size);
     return lmLoadData(model, "built in", data, size);
+}
+
+int lmLoadLanguage(LanguageModel* model, const Language* lang)
+{
+    if (lang == langEnglish()) {
+        return lmLoadBuiltin(model);
+    }
+    size_t size = 0;
+    const void* data = languageModel(lang->code, &size);
+    std::string name = std::string("of ") + lang->name + " built in";
+    if (data == nullptr) {
+        std::fprintf(stderr, "orvane-find: there is no model %s\n", name.c_str());
+        return 0;
+    }
+    return lmLoadData(model, name.c_str(), data, size);
 }
 
 LmSpelling lmSpelling(const LanguageModel* model, uint32_t w, const char** text, size_t* size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cost.h"
+#include "language.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,11 @@ constexpr int32_t LM_UNKNOWN = -1;
 // printing on standard error what is wrong with the data: the tests rule
 // that out.
 int lmLoadBuiltin(LanguageModel* model);
+
+// Loads the built-in model of lang's words in context: English's, or the
+// one counted from the language's running text. Returns 0 after saying so
+// on standard error where the language has none.
+int lmLoadLanguage(LanguageModel* model, const Language* lang);
 
 // As lmLoadBuiltin, for size bytes in the same form at data (4-byte
 // aligned), named name in messages; data must outlive the model.

@@ -167,7 +167,7 @@ void puzzleSetCandidates(
         }
         Cost cost = scoreWord(table, word, group->n, group->suffix);
         int model = modelOf[at / n];
-        costs.push_back(model ? std::max(cost, scoreRare(table)) + MODEL_WORD_COST : cost);
+        costs.push_back(model ? std::max(cost, scoreRare(table)) + modelWordCost(table->lang) : cost);
         fromModel += static_cast<char>(model);
         words.append(word, n);
     }

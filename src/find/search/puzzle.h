@@ -59,7 +59,7 @@ void puzzleFromText(Puzzle* puzzle, const FrequencyTable* table);
 // Sets a group's candidates from the words of the lists with its pattern,
 // given as listFind gives them, scored by the table; and from modelWords,
 // words of the language model in the same form that the lists lack (names
-// above all), MODEL_WORD_COST dearer than a list word that the table
+// above all), modelWordCost dearer than a list word that the table
 // lacks, at least: the lists come first, and the model's words stand in
 // for names that would be left outside. With the group's cipher word, a
 // word with a letter of it at its place is no candidate.
@@ -67,8 +67,16 @@ void puzzleSetCandidates(
     Candidates* group, const std::string& listWords, const std::string& modelWords, const FrequencyTable* table);
 
 // How much dearer a word of the model that no list holds is than a list
-// word, in the search and in the model's ranking.
+// word, in the search and in the model's ranking: in English, whose lists
+// hold its words, such a word is a name; the other languages' lists lack
+// many forms of their words (Debian's Spanish list has no JUEGA), and
+// their models are counted from running text, so that a word of the model
+// is a word of the language like any other.
 constexpr Cost MODEL_WORD_COST = 2 * COST_SCALE;
+inline Cost modelWordCost(const Language* lang)
+{
+    return lang == langEnglish() ? MODEL_WORD_COST : 0;
+}
 
 // Gives the group's candidates new costs, by candidate, and orders them
 // again cheapest first; (*order)[k] is the old number of candidate k.

@@ -73,7 +73,7 @@ Cost rankText(
         Cost extra = 0;
         char kind = kinds != nullptr ? kinds[i] : WORD_LISTED;
         int32_t w = modelWord(model, letters, word, kind == WORD_OUTSIDE, key, &spelled, &extra);
-        cost += lmCost(model, w, before1, before2) + extra + (kind == WORD_MODEL ? MODEL_WORD_COST : 0);
+        cost += lmCost(model, w, before1, before2) + extra + (kind == WORD_MODEL ? modelWordCost(text->lang) : 0);
         before2 = before1;
         before1 = w;
         // a sentence ends as the model's sentences do

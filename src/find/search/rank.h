@@ -21,7 +21,7 @@ struct LetterModel;
 // letter the key lacks) costs that and outsidePremium of its spelling by
 // the letter model; an initial costs scoreInitial. Each of these leaves the
 // next words without its context. A word of the model that no list holds
-// (WORD_MODEL) costs MODEL_WORD_COST more. letters may be null: no letter
+// (WORD_MODEL) costs modelWordCost more. letters may be null: no letter
 // model.
 Cost rankText(const LanguageModel* model, const LetterModel* letters, const CipherText* text, const Key* key,
     const char* kinds = nullptr);

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-// Where the built-in English data lies: the word frequencies
+// Where the built-in data lies. English's: the word frequencies
 // (data/english.freq) and the language model (data/english.lm, 8-byte
-// aligned). The program carries them (english.cpp); the page hands them to
+// aligned). The program carries them (builtin.cpp), and the other languages' below; the page hands them to
 // its WebAssembly build when it starts (web/page.cpp).
 const char* englishFrequencies(size_t* size);
 const void* englishModel(size_t* size);
@@ -12,3 +12,8 @@ const void* englishModel(size_t* size);
 // The word counts of the language of code ("es": data/es.freq), or an empty
 // text (size 0) for a language without them.
 const char* languageFrequencies(const char* code, size_t* size);
+
+// The model of words in context of the language of code ("es":
+// data/es.lm, 8-byte aligned, made by data/corpus_lm.py), or null (size
+// 0) for a language without one.
+const void* languageModel(const char* code, size_t* size);
