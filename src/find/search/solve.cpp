@@ -2,6 +2,7 @@
 
 #include "pass.h"
 #include "rank.h"
+#include "refine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -170,6 +171,22 @@ void printRanked(Search* search, long limit, SolveResult* result)
         }
     }
     std::sort(ranked.begin(), ranked.end(), before);
+    // the model's best climbed by words in context: the search chose its
+    // solutions by each word alone
+    size_t searched = ranked.size();
+    refineRanked(puzzle, options->model, options->letters, &ranked);
+    if (ranked.size() > searched) {
+        for (size_t i = searched; i < ranked.size(); ++i) {
+            if (options->weighKey != nullptr) {
+                kinds.clear();
+                for (int w : puzzle->wordOf) {
+                    kinds += ranked[i].kinds[static_cast<size_t>(w)];
+                }
+                weighKey(puzzle, options, kinds, &ranked[i]);
+            }
+        }
+        std::sort(ranked.begin(), ranked.end(), before);
+    }
     long shown = std::min(limit, static_cast<long>(ranked.size()));
     if (shown > 0) {
         result->firstKey = ranked.front().key;
@@ -179,7 +196,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
         writeLine(search, ranked[static_cast<size_t>(i)], result);
     }
     int whole = result->stopped == 0 && !result->more;
-    result->ranked = whole ? 0 : static_cast<long>(ranked.size());
+    result->ranked = whole ? 0 : static_cast<long>(searched);
     result->proven = whole ? shown : 0;
     // past the time bound its note says enough
     result->more = result->more || (result->stopped == 0 && static_cast<long>(ranked.size()) > shown);

@@ -1,0 +1,169 @@
+#include "refine.h"
+
+#include "rank.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// The candidate of the group spelled word, or -1.
+int candidateOf(const Candidates* group, const char* word)
+{
+    size_t n = static_cast<size_t>(group->n);
+    auto at = std::lower_bound(group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const char* w) {
+        return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w, n) < 0;
+    });
+    return at != group->byWord.end() && std::memcmp(group->plain.data() + static_cast<size_t>(*at) * n, word, n) == 0
+        ? *at
+        : -1;
+}
+
+// Gives the cipher letters of word the plain letters of plain, each plain
+// letter's former cipher letter taking the one it displaces. Returns 0 where
+// a known letter would change.
+int place(Key* key, const Key* known, const CipherWord& word, const char* plain)
+{
+    for (size_t i = 0; i < word.letters.size(); ++i) {
+        int c = word.letters[i] - 'A';
+        char p = plain[i];
+        if (key->plainOf[c] == p) {
+            continue;
+        }
+        if (known->plainOf[c] != 0) {
+            return 0;
+        }
+        for (int other = 0; other < langAlphabet; ++other) {
+            if (key->plainOf[other] == p) {
+                if (known->plainOf[other] != 0) {
+                    return 0;
+                }
+                key->plainOf[other] = key->plainOf[c];
+                break;
+            }
+        }
+        key->plainOf[c] = p;
+    }
+    key->taken = 0;
+    for (int c = 0; c < langAlphabet; ++c) {
+        if (key->plainOf[c] != 0) {
+            key->taken |= uint32_t { 1 } << (key->plainOf[c] - 'A');
+        }
+    }
+    return 1;
+}
+
+struct Climb {
+    const Puzzle* puzzle;
+    const LanguageModel* model;
+    const LetterModel* letters;
+    std::string kinds; // by word of the text
+    std::string spelled;
+};
+
+// The model's cost of the text under key, with each word's kind by what it
+// spells (a word left outside stays so, unless it spells a candidate), or
+// NO_COST where a word that was no outside one spells no candidate.
+Cost weigh(Climb* climb, const Key* key, const std::string& outside, std::string* wordKinds)
+{
+    const Puzzle* puzzle = climb->puzzle;
+    wordKinds->assign(puzzle->words.size(), WORD_LISTED);
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        const CipherWord& word = puzzle->words[w];
+        if (word.initial) {
+            continue;
+        }
+        climb->spelled.clear();
+        for (char c : word.letters) {
+            climb->spelled += key->plainOf[c - 'A'];
+        }
+        const Candidates& group = puzzle->groups[static_cast<size_t>(word.group)];
+        int found = candidateOf(&group, climb->spelled.c_str());
+        if (found < 0) {
+            if (outside[w] != WORD_OUTSIDE) {
+                return NO_COST;
+            }
+            (*wordKinds)[w] = WORD_OUTSIDE;
+        } else if (group.fromModel[static_cast<size_t>(found)] != 0) {
+            (*wordKinds)[w] = WORD_MODEL;
+        }
+    }
+    if (puzzle->noSelf) {
+        for (int c = 0; c < langAlphabet; ++c) {
+            if (key->plainOf[c] == 'A' + c) {
+                return NO_COST;
+            }
+        }
+    }
+    climb->kinds.clear();
+    for (int w : puzzle->wordOf) {
+        climb->kinds += (*wordKinds)[static_cast<size_t>(w)];
+    }
+    return rankText(climb->model, climb->letters, &puzzle->text, key, climb->kinds.data());
+}
+
+// Climbs the solution by words while a move makes the text likelier.
+void climbSolution(Climb* climb, Solution* solution)
+{
+    const Puzzle* puzzle = climb->puzzle;
+    std::string outside = solution->kinds;
+    std::string wordKinds;
+    Cost cost = weigh(climb, &solution->key, outside, &wordKinds);
+    if (cost == NO_COST) {
+        return;
+    }
+    for (int round = 0; round < REFINE_ROUNDS; ++round) {
+        Key best = solution->key;
+        Cost bestCost = cost;
+        std::string bestKinds;
+        for (const CipherWord& word : puzzle->words) {
+            const Candidates& group = puzzle->groups[static_cast<size_t>(word.group)];
+            if (word.initial || outside[static_cast<size_t>(&word - puzzle->words.data())] == WORD_OUTSIDE) {
+                continue;
+            }
+            size_t n = static_cast<size_t>(group.n);
+            size_t count = std::min<size_t>(group.costs.size(), REFINE_CANDIDATES);
+            for (size_t k = 0; k < count; ++k) {
+                Key key = solution->key;
+                if (!place(&key, &puzzle->known, word, group.plain.data() + k * n)) {
+                    continue;
+                }
+                Cost moved = weigh(climb, &key, outside, &wordKinds);
+                if (moved < bestCost) {
+                    best = key;
+                    bestCost = moved;
+                    bestKinds = wordKinds;
+                }
+            }
+        }
+        if (bestCost >= cost) {
+            break;
+        }
+        solution->key = best;
+        solution->kinds = bestKinds;
+        cost = bestCost;
+    }
+    solution->cost = cost;
+    textShow(&puzzle->text, &solution->key, &solution->line, solution->guessed);
+}
+
+} // namespace
+
+void refineRanked(
+    const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters, std::vector<Solution>* ranked)
+{
+    Climb climb = { puzzle, model, letters, std::string(), std::string() };
+    std::unordered_set<std::string> lines;
+    for (const Solution& solution : *ranked) {
+        lines.insert(solution.line);
+    }
+    size_t starts = std::min<size_t>(ranked->size(), REFINE_STARTS);
+    for (size_t i = 0; i < starts; ++i) {
+        Solution climbed = (*ranked)[i];
+        climbSolution(&climb, &climbed);
+        if (lines.insert(climbed.line).second) {
+            ranked->push_back(climbed);
+        }
+    }
+}
