@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <poll.h>
 #include <pty.h>
@@ -119,10 +120,18 @@ TEST_F(Find, SaysSoWhenNoSolutionFits)
         { "no solution", { "--strict", "--solve", "abc abd" }, "", 1 },
         { "a word with no candidate", { "--strict", "--solve", "aab cba" }, "", 1 },
         { "a length without a list", { "--strict", "--solve", "abc abcdefgh" }, "", 1 },
-        { "more words outside the lists than a solution may leave", { "--solve", "qqqqq wwwww eeeee" }, "", 1 },
     };
     for (const FindCase& c : cases) {
         EXPECT_EQ(checkOutput(c), none) << c.name;
+    }
+    // more words outside the lists than a solution may leave: each is then
+    // spelled by the letter model, in lower case, rather than no answer
+    RunResult spelled = runFind(dir, { "-n", "1", "--solve", "qqqqq wwwww eeeee" });
+    EXPECT_EQ(spelled.status, 0) << spelled.err;
+    ASSERT_EQ(spelled.out.size(), 18u) << spelled.out;
+    for (size_t i = 0; i < 17; ++i) {
+        EXPECT_TRUE(i % 6 == 5 ? spelled.out[i] == ' ' : std::islower(static_cast<unsigned char>(spelled.out[i])))
+            << spelled.out;
     }
     // known letters that rule out every candidate
     const FindCase known = { "contradictory known letters", { "-k", "a=z", "--strict", "--solve", "abc cba" }, "", 1 };

@@ -386,10 +386,19 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     int weighs = !book.words.empty() && options->keyed != KEYED_NONE;
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
         inContext ? &context : nullptr, options->nodes, weighs ? weighKeyed : nullptr, &weighing, nullptr };
-    if (places.size() > 1) {
-        solveAtPlaces(&puzzle, &solveOptions, places, result);
-    } else {
-        puzzleSolve(&puzzle, &solveOptions, result);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (places.size() > 1) {
+            solveAtPlaces(&puzzle, &solveOptions, places, result);
+        } else {
+            puzzleSolve(&puzzle, &solveOptions, result);
+        }
+        // a text of more words than the lists hold than a solution may
+        // leave outside them: every word may then be, its letters spelled
+        // by the letter model, rather than no answer
+        if (result->printed > 0 || result->stopped != 0 || options->strict || puzzle.words.size() <= puzzleOutsideLimit(&puzzle)) {
+            break;
+        }
+        solveOptions.outsideMost = puzzle.words.size();
     }
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer

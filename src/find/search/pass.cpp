@@ -418,7 +418,10 @@ void runPass(Search* search, Cost bound, size_t capacity, int firstOnly)
     search->sets.top = search->rootTop;
     search->chosen.assign(search->puzzle->words.size(), OPEN);
     search->leasts.assign(search->puzzle->words.size(), 0);
-    search->outsideLeft = search->options->strict ? 0 : puzzleOutsideLimit(search->puzzle);
+    size_t outsideMost = search->options->outsideMost;
+    search->outsideLeft = search->options->strict ? 0
+        : outsideMost > 0                         ? outsideMost
+                                                  : puzzleOutsideLimit(search->puzzle);
     descend(search, &search->puzzle->known, search->options->context != nullptr ? search->options->context->base : 0);
     std::sort_heap(search->found.begin(), search->found.end(), before);
 }

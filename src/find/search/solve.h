@@ -45,6 +45,9 @@ struct SolveOptions {
     const void* weighData;
     // when not null, the lines go here, in order, rather than to out
     std::vector<SolvedLine>* lines;
+    // how many words a solution may leave outside the lists; 0:
+    // puzzleOutsideLimit's
+    size_t outsideMost = 0;
 };
 
 // How many of the search's best the model orders, and how many nodes (about
