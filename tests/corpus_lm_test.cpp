@@ -104,7 +104,8 @@ TEST_F(CorpusModel, WeighsWordsByTheirNeighboursAndIsMadeAlikeAgain)
     EXPECT_LT(lmCost(&model, word("DUERME"), word("GATO"), word("EL")),
         lmCost(&model, word("CARNE"), word("GATO"), word("EL")));
     // a sentence starts with EL, and ends where its period is
-    EXPECT_LT(lmCost(&model, word("EL"), model.start, LM_UNKNOWN), lmCost(&model, word("PAN"), model.start, LM_UNKNOWN));
+    EXPECT_LT(
+        lmCost(&model, word("EL"), model.start, LM_UNKNOWN), lmCost(&model, word("PAN"), model.start, LM_UNKNOWN));
     EXPECT_LT(lmCost(&model, model.end, word("PAN"), word("COME")), lmCost(&model, model.end, word("EL"), word("PAN")));
     langAlphabet = 26;
 }

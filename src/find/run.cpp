@@ -395,7 +395,8 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         // a text of more words than the lists hold than a solution may
         // leave outside them: every word may then be, its letters spelled
         // by the letter model, rather than no answer
-        if (result->printed > 0 || result->stopped != 0 || options->strict || puzzle.words.size() <= puzzleOutsideLimit(&puzzle)) {
+        if (result->printed > 0 || result->stopped != 0 || options->strict
+            || puzzle.words.size() <= puzzleOutsideLimit(&puzzle)) {
             break;
         }
         solveOptions.outsideMost = puzzle.words.size();

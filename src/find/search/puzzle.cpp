@@ -229,13 +229,19 @@ void puzzleRescore(Candidates* group, const std::vector<Cost>& costs, std::vecto
     }
 }
 
+int puzzleCandidateOf(const Candidates* group, const char* word)
+{
+    size_t n = static_cast<size_t>(group->n);
+    auto at
+        = std::lower_bound(group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const char* w) {
+              return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w, n) < 0;
+          });
+    return at != group->byWord.end() && std::memcmp(group->plain.data() + static_cast<size_t>(*at) * n, word, n) == 0
+        ? *at
+        : -1;
+}
+
 int puzzleHasCandidate(const Candidates* group, const std::string& word)
 {
-    size_t n = word.size();
-    auto at = std::lower_bound(
-        group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const std::string& w) {
-            return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w.data(), n) < 0;
-        });
-    return at != group->byWord.end()
-        && std::memcmp(group->plain.data() + static_cast<size_t>(*at) * n, word.data(), n) == 0;
+    return word.size() == static_cast<size_t>(group->n) && puzzleCandidateOf(group, word.data()) >= 0;
 }

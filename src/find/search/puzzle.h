@@ -85,6 +85,10 @@ void puzzleRescore(Candidates* group, const std::vector<Cost>& costs, std::vecto
 // Whether the group holds the word, of its n letters.
 int puzzleHasCandidate(const Candidates* group, const std::string& word);
 
+// The number of the group's candidate spelled by the n letters at word, or
+// -1.
+int puzzleCandidateOf(const Candidates* group, const char* word);
+
 // Sets the candidates of a group of initials: the alphabet's letters (but its
 // cipher letter with noSelf), scored by scoreInitial (the letter model may
 // be null).

@@ -8,18 +8,6 @@
 
 namespace {
 
-// The candidate of the group spelled word, or -1.
-int candidateOf(const Candidates* group, const char* word)
-{
-    size_t n = static_cast<size_t>(group->n);
-    auto at = std::lower_bound(group->byWord.begin(), group->byWord.end(), word, [group, n](int candidate, const char* w) {
-        return std::memcmp(group->plain.data() + static_cast<size_t>(candidate) * n, w, n) < 0;
-    });
-    return at != group->byWord.end() && std::memcmp(group->plain.data() + static_cast<size_t>(*at) * n, word, n) == 0
-        ? *at
-        : -1;
-}
-
 // Gives the cipher letters of word the plain letters of plain, each plain
 // letter's former cipher letter taking the one it displaces. Returns 0 where
 // a known letter would change.
@@ -79,7 +67,7 @@ Cost weigh(Climb* climb, const Key* key, const std::string& outside, std::string
             climb->spelled += key->plainOf[c - 'A'];
         }
         const Candidates& group = puzzle->groups[static_cast<size_t>(word.group)];
-        int found = candidateOf(&group, climb->spelled.c_str());
+        int found = puzzleCandidateOf(&group, climb->spelled.c_str());
         if (found < 0) {
             if (outside[w] != WORD_OUTSIDE) {
                 return NO_COST;

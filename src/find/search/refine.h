@@ -22,8 +22,8 @@ struct LetterModel;
 // round first, until none does. The solutions climbed to that ranked lacks
 // are added at its end, with the model's cost of their text. Counted, not
 // timed: the same input gives the same lines.
-void refineRanked(const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters,
-    std::vector<Solution>* ranked);
+void refineRanked(
+    const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters, std::vector<Solution>* ranked);
 
 constexpr int REFINE_STARTS = 3;
 constexpr int REFINE_CANDIDATES = 200;
