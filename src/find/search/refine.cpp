@@ -46,14 +46,16 @@ struct Climb {
     const Puzzle* puzzle;
     const LanguageModel* model;
     const LetterModel* letters;
+    int modelWords; // a word may become one of the model's that the lists lack
     std::string kinds; // by word of the text
     std::string spelled;
 };
 
 // The model's cost of the text under key, with each word's kind by what it
 // spells (a word left outside stays so, unless it spells a candidate), or
-// NO_COST where a word that was no outside one spells no candidate.
-Cost weigh(Climb* climb, const Key* key, const std::string& outside, std::string* wordKinds)
+// NO_COST where a word that was no outside one spells no candidate, or, in
+// English, a word of the model that it was not.
+Cost weigh(Climb* climb, const Key* key, const std::string& seed, std::string* wordKinds)
 {
     const Puzzle* puzzle = climb->puzzle;
     wordKinds->assign(puzzle->words.size(), WORD_LISTED);
@@ -69,11 +71,16 @@ Cost weigh(Climb* climb, const Key* key, const std::string& outside, std::string
         const Candidates& group = puzzle->groups[static_cast<size_t>(word.group)];
         int found = puzzleCandidateOf(&group, climb->spelled.c_str());
         if (found < 0) {
-            if (outside[w] != WORD_OUTSIDE) {
+            if (seed[w] != WORD_OUTSIDE) {
                 return NO_COST;
             }
             (*wordKinds)[w] = WORD_OUTSIDE;
         } else if (group.fromModel[static_cast<size_t>(found)] != 0) {
+            // in English a word of the model that the lists lack is a
+            // name: the search's to place, not the climb's
+            if (climb->modelWords == 0 && seed[w] != WORD_MODEL) {
+                return NO_COST;
+            }
             (*wordKinds)[w] = WORD_MODEL;
         }
     }
@@ -132,8 +139,27 @@ void climbSolution(Climb* climb, Solution* solution)
         solution->kinds = bestKinds;
         cost = bestCost;
     }
+    // the letters that only words left outside hold are guessed
+    uint32_t listed = 0;
+    uint32_t outsideLetters = 0;
+    for (size_t w = 0; w < puzzle->words.size(); ++w) {
+        (solution->kinds[w] == WORD_OUTSIDE ? outsideLetters : listed) |= puzzle->words[w].letterBits;
+    }
+    solution->guessed = outsideLetters & ~listed;
     solution->cost = cost;
     textShow(&puzzle->text, &solution->key, &solution->line, solution->guessed);
+}
+
+// The line in upper case: a solution's, whatever letters it guessed.
+std::string plainLine(const std::string& line)
+{
+    std::string upper = line;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
 }
 
 } // namespace
@@ -141,16 +167,16 @@ void climbSolution(Climb* climb, Solution* solution)
 void refineRanked(
     const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters, std::vector<Solution>* ranked)
 {
-    Climb climb = { puzzle, model, letters, std::string(), std::string() };
+    Climb climb = { puzzle, model, letters, modelWordCost(puzzle->text.lang) == 0, std::string(), std::string() };
     std::unordered_set<std::string> lines;
     for (const Solution& solution : *ranked) {
-        lines.insert(solution.line);
+        lines.insert(plainLine(solution.line));
     }
     size_t starts = std::min<size_t>(ranked->size(), REFINE_STARTS);
     for (size_t i = 0; i < starts; ++i) {
         Solution climbed = (*ranked)[i];
         climbSolution(&climb, &climbed);
-        if (lines.insert(climbed.line).second) {
+        if (lines.insert(plainLine(climbed.line)).second) {
             ranked->push_back(climbed);
         }
     }

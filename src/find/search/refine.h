@@ -18,7 +18,9 @@ struct LetterModel;
 // displace swapped back, so that the key stays one to one and keeps the
 // known letters and noSelf; a move stands when every word then spells a
 // candidate (the words the solution left outside stay outside) and the
-// model's cost of the whole text (rankText) falls, the best move of a
+// model's cost of the whole text (rankText) falls (in English, no word
+// may become a word of the model that the lists lack: a name, the
+// search's to place), the best move of a
 // round first, until none does. The solutions climbed to that ranked lacks
 // are added at its end, with the model's cost of their text. Counted, not
 // timed: the same input gives the same lines.

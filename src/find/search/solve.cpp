@@ -172,9 +172,13 @@ void printRanked(Search* search, long limit, SolveResult* result)
     }
     std::sort(ranked.begin(), ranked.end(), before);
     // the model's best climbed by words in context: the search chose its
-    // solutions by each word alone
+    // solutions by each word alone; one that found them all leaves
+    // nothing to climb to
+    int whole = result->stopped == 0 && !result->more;
     size_t searched = ranked.size();
-    refineRanked(puzzle, options->model, options->letters, &ranked);
+    if (!whole) {
+        refineRanked(puzzle, options->model, options->letters, &ranked);
+    }
     if (ranked.size() > searched) {
         for (size_t i = searched; i < ranked.size(); ++i) {
             if (options->weighKey != nullptr) {
@@ -195,7 +199,6 @@ void printRanked(Search* search, long limit, SolveResult* result)
     for (long i = 0; i < shown; ++i) {
         writeLine(search, ranked[static_cast<size_t>(i)], result);
     }
-    int whole = result->stopped == 0 && !result->more;
     result->ranked = whole ? 0 : static_cast<long>(searched);
     result->proven = whole ? shown : 0;
     // past the time bound its note says enough
