@@ -11,7 +11,6 @@ test('bad input gets the command\'s message, never a blank page, opened or reach
         { name: 'a word longer than any list holds', text: 'A'.repeat(300), known: '' },
         { name: 'a malformed known letter', text: QUOTE, known: 'N=AA' },
         { name: 'two cipher letters for one plain letter', text: QUOTE, known: 'N=E,B=E' },
-        { name: 'no solution with these lists', text: 'XQXQX JZJZJ VKVKV WYWYW ABABA CDCDC EFEFE GHGHG', known: '' },
     ];
     let page = null;
     for (const c of cases) {
@@ -23,6 +22,15 @@ test('bad input gets the command\'s message, never a blank page, opened or reach
         assertSaid(shown, expected.messages);
         assert.deepEqual(shown.lines, [], c.name);
     }
+    // more words than any list holds than a solution may leave outside:
+    // spelled by the letter model, as the command spells them, not no answer
+    const spelledText = 'XQXQX JZJZJ VKVKV WYWYW ABABA CDCDC EFEFE GHGHG';
+    page = await visit(fragment(spelledText, ''));
+    const spelled = await settle(page);
+    const expected = command(spelledText, '');
+    assert.equal(spelled.state, 'done');
+    assert.notEqual(expected.lines.length, 0);
+    assert.deepEqual(spelled.lines, expected.lines);
     check(page);
 });
 
