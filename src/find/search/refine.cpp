@@ -150,13 +150,15 @@ void climbSolution(Climb* climb, Solution* solution)
     textShow(&puzzle->text, &solution->key, &solution->line, solution->guessed);
 }
 
-// The line in upper case: a solution's, whatever letters it guessed.
+// The line in upper case, ñ as Ñ: a solution's, whatever letters it guessed.
 std::string plainLine(const std::string& line)
 {
     std::string upper = line;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
+    for (size_t i = 0; i < upper.size(); ++i) {
+        if (upper[i] >= 'a' && upper[i] <= 'z') {
+            upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+        } else if (upper[i] == '\xC3' && i + 1 < upper.size() && upper[i + 1] == '\xB1') {
+            upper[++i] = '\x91';
         }
     }
     return upper;
