@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -386,6 +387,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     int weighs = !book.words.empty() && options->keyed != KEYED_NONE;
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
         inContext ? &context : nullptr, options->nodes, weighs ? weighKeyed : nullptr, &weighing, nullptr };
+    auto started = std::chrono::steady_clock::now();
     for (int pass = 0; pass < 2; ++pass) {
         if (places.size() > 1) {
             solveAtPlaces(&puzzle, &solveOptions, places, result);
@@ -400,6 +402,9 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
             break;
         }
         solveOptions.outsideMost = puzzle.words.size();
+        // within the one time bound
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+        solveOptions.seconds = std::max(0.0, options->seconds - spent.count());
     }
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer
