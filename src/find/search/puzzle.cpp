@@ -241,6 +241,14 @@ int puzzleCandidateOf(const Candidates* group, const char* word)
         : -1;
 }
 
+void puzzleTextKinds(const Puzzle* puzzle, const std::string& byWord, std::string* kinds)
+{
+    kinds->clear();
+    for (int w : puzzle->wordOf) {
+        *kinds += byWord[static_cast<size_t>(w)];
+    }
+}
+
 int puzzleHasCandidate(const Candidates* group, const std::string& word)
 {
     return word.size() == static_cast<size_t>(group->n) && puzzleCandidateOf(group, word.data()) >= 0;

@@ -89,6 +89,10 @@ int puzzleHasCandidate(const Candidates* group, const std::string& word);
 // -1.
 int puzzleCandidateOf(const Candidates* group, const char* word);
 
+// Sets kinds to byWord's kind (one a distinct word) for each word of the
+// text, as rankText takes them.
+void puzzleTextKinds(const Puzzle* puzzle, const std::string& byWord, std::string* kinds);
+
 // Sets the candidates of a group of initials: the alphabet's letters (but its
 // cipher letter with noSelf), scored by scoreInitial (the letter model may
 // be null).

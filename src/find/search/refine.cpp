@@ -3,7 +3,6 @@
 #include "rank.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -91,10 +90,7 @@ Cost weigh(Climb* climb, const Key* key, const std::string& seed, std::string* w
             }
         }
     }
-    climb->kinds.clear();
-    for (int w : puzzle->wordOf) {
-        climb->kinds += (*wordKinds)[static_cast<size_t>(w)];
-    }
+    puzzleTextKinds(puzzle, *wordKinds, &climb->kinds);
     return rankText(climb->model, climb->letters, &puzzle->text, key, climb->kinds.data());
 }
 
@@ -150,18 +146,13 @@ void climbSolution(Climb* climb, Solution* solution)
     textShow(&puzzle->text, &solution->key, &solution->line, solution->guessed);
 }
 
-// The line in upper case, ñ as Ñ: a solution's, whatever letters it guessed.
-std::string plainLine(const std::string& line)
+// The solution's line with every letter in upper case, whatever it guessed:
+// two solutions that differ in no letter are one.
+std::string plainLine(const Puzzle* puzzle, const Solution& solution)
 {
-    std::string upper = line;
-    for (size_t i = 0; i < upper.size(); ++i) {
-        if (upper[i] >= 'a' && upper[i] <= 'z') {
-            upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
-        } else if (upper[i] == '\xC3' && i + 1 < upper.size() && upper[i + 1] == '\xB1') {
-            upper[++i] = '\x91';
-        }
-    }
-    return upper;
+    std::string line;
+    textShow(&puzzle->text, &solution.key, &line);
+    return line;
 }
 
 } // namespace
@@ -172,13 +163,13 @@ void refineRanked(
     Climb climb = { puzzle, model, letters, modelWordCost(puzzle->text.lang) == 0, std::string(), std::string() };
     std::unordered_set<std::string> lines;
     for (const Solution& solution : *ranked) {
-        lines.insert(plainLine(solution.line));
+        lines.insert(plainLine(puzzle, solution));
     }
     size_t starts = std::min<size_t>(ranked->size(), REFINE_STARTS);
     for (size_t i = 0; i < starts; ++i) {
         Solution climbed = (*ranked)[i];
         climbSolution(&climb, &climbed);
-        if (lines.insert(plainLine(climbed.line)).second) {
+        if (lines.insert(plainLine(puzzle, climbed)).second) {
             ranked->push_back(climbed);
         }
     }

@@ -153,43 +153,41 @@ void weighKey(const Puzzle* puzzle, const SolveOptions* options, const std::stri
     solution->cost -= worth;
 }
 
-// Orders the collected solutions by the model and prints the first limit.
-void printRanked(Search* search, long limit, SolveResult* result)
+// Weighs the solutions of ranked from the one numbered from on by the
+// model (and the key, where options->weighKey does), and puts them all in
+// order.
+void weighRanked(const Search* search, std::vector<Solution>* ranked, size_t from)
 {
     const SolveOptions* options = search->options;
-    std::vector<Solution>& ranked = search->collected;
     const Puzzle* puzzle = search->puzzle;
     std::string kinds;
-    for (Solution& solution : ranked) {
-        kinds.clear();
-        for (int w : puzzle->wordOf) {
-            kinds += solution.kinds[static_cast<size_t>(w)];
-        }
+    for (size_t i = from; i < ranked->size(); ++i) {
+        Solution& solution = (*ranked)[i];
+        puzzleTextKinds(puzzle, solution.kinds, &kinds);
         solution.cost = rankText(options->model, options->letters, &puzzle->text, &solution.key, kinds.data());
         if (options->weighKey != nullptr) {
             weighKey(puzzle, options, kinds, &solution);
         }
     }
-    std::sort(ranked.begin(), ranked.end(), before);
+    std::sort(ranked->begin(), ranked->end(), before);
+}
+
+// Orders the collected solutions by the model and prints the first limit.
+void printRanked(Search* search, long limit, SolveResult* result)
+{
+    const SolveOptions* options = search->options;
+    std::vector<Solution>& ranked = search->collected;
+    weighRanked(search, &ranked, 0);
     // the model's best climbed by words in context: the search chose its
     // solutions by each word alone; one that found them all leaves
     // nothing to climb to
     int whole = result->stopped == 0 && !result->more;
     size_t searched = ranked.size();
     if (!whole) {
-        refineRanked(puzzle, options->model, options->letters, &ranked);
+        refineRanked(search->puzzle, options->model, options->letters, &ranked);
     }
     if (ranked.size() > searched) {
-        for (size_t i = searched; i < ranked.size(); ++i) {
-            if (options->weighKey != nullptr) {
-                kinds.clear();
-                for (int w : puzzle->wordOf) {
-                    kinds += ranked[i].kinds[static_cast<size_t>(w)];
-                }
-                weighKey(puzzle, options, kinds, &ranked[i]);
-            }
-        }
-        std::sort(ranked.begin(), ranked.end(), before);
+        weighRanked(search, &ranked, searched);
     }
     long shown = std::min(limit, static_cast<long>(ranked.size()));
     if (shown > 0) {
