@@ -4,8 +4,9 @@
 
 // Where the built-in data lies. English's: the word frequencies
 // (data/english.freq) and the language model (data/english.lm, 8-byte
-// aligned). The program carries them (builtin.cpp), and the other languages' below; the page hands them to
-// its WebAssembly build when it starts (web/page.cpp).
+// aligned); and the other languages', below. The program carries them
+// (builtin.cpp); the page hands them to its WebAssembly build when it
+// starts (web/page.cpp).
 const char* englishFrequencies(size_t* size);
 const void* englishModel(size_t* size);
 

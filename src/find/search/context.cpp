@@ -185,7 +185,8 @@ void contextStart(Context* context, Puzzle* puzzle, const LanguageModel* model, 
             spelled.assign(group.plain, k * n, n);
             Cost extra = 0;
             context->ids[w].push_back(rankWord(model, &spelled, group.suffix, &extra));
-            costs[w].push_back((extra + (group.fromModel[k] != 0 ? modelWordCost(puzzle->text.lang) : 0)) * word.occurrences);
+            costs[w].push_back(
+                (extra + (group.fromModel[k] != 0 ? modelWordCost(puzzle->text.lang) : 0)) * word.occurrences);
         }
     }
     makeItems(context, puzzle);
