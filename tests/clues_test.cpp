@@ -158,7 +158,8 @@ TEST_F(FindClues, ACribOrAWordClueSolvesAShortText)
         { "a crib that fits two places", with({ "-v", "--crib", "cows" }), truth,
             "orvane-find: the crib fits 2 places; each is tried\n"
             "orvane-find: K2 alphabet, keyword KEYBOARD, slid 7\n"
-            "orvane-find: the language model ordered the search's best 100 solutions; the order is not proven\n"
+            "orvane-find: the first solution comes from the search in context; the language model ordered the "
+            "search's best 2 solutions; the order is not proven\n"
             "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n",
             0 },
         { "a word clue", with({ "-k", "FUBZ=cows" }), truth, "", 0 },

@@ -113,11 +113,19 @@ def main():
             elif "orvane-find" in command and not os.path.exists(os.path.join(cwd, "4.wl")):
                 where = lists["en"]
             status, out, err = run(command, where, env, stdin)
-            if "stopped at the time limit" in err:
-                # a build with sanitizers runs ten times slower: the example
-                # again with time enough
-                status, out, err = run(command.replace("orvane-find ", "orvane-find -t 600 ", 1), where, env, stdin)
-            expect(command, list(shown), out, err)
+            if "--solve" in command and "-t " not in command:
+                # a build with sanitizers runs ten times slower, and a busy
+                # machine slower too: a solve that its time bound (under a
+                # second) cut short is tried again with time enough
+                failed = len(failures)
+                expect(command, list(shown), out, err)
+                if len(failures) > failed:
+                    del failures[failed:]
+                    status, out, err = run(command.replace("orvane-find ", "orvane-find -t 600 ", 1), where, env,
+                                           stdin)
+                    expect(command, list(shown), out, err)
+            else:
+                expect(command, list(shown), out, err)
             moved = re.search(r"(?:^|&& )cd (\S+)$", command)
             if moved:
                 cwd = os.path.join(cwd, moved.group(1))

@@ -154,28 +154,31 @@ TEST_F(Find, SaysOnStandardErrorOnlyWhatTheUserMustKnowUnlessVerbose)
     // more solutions than printed, ordered by the model: quiet unless asked
     EXPECT_EQ(checkOutput({ "quiet", { "-n", "1", "--solve", "abc cba" }, "GOD DOG\n", 0 }), "");
     EXPECT_EQ(checkOutput({ "verbose", { "-v", "-n", "1", "--solve", "abc cba" }, "GOD DOG\n", 0 }),
-        "orvane-find: the language model ordered the search's best 50 solutions; the order is not proven\n"
+        "orvane-find: the first solution comes from the search in context, which finished: the order is proven\n"
         "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n");
 }
 
-// With --prove the model weighs the words in the search: its order is
-// proven, and a text that the word counts alone rank far down comes first.
-TEST(FindProve, PutsTheModelsLikeliestTextFirstAndProvesIt)
+// The model weighs the words in a search of its own before the search by
+// the counts: a text that the counts alone rank far down comes first, and
+// -v says which engine found it and whether the order is proven.
+TEST(FindProve, PutsTheModelsLikeliestTextFirstAndSaysWhatItRestsOn)
 {
     // A FULL BELLY MAKES A DULL BRAIN, each letter moved on by one: the
-    // counts put I FALL TELLS VIDEO I CALL THING and 49 more before it
+    // counts alone put I FALL TELLS VIDEO I CALL THING and 49 more before it
     if (access(ORVANE_LISTS_DIR "/5.wl", R_OK) != 0) {
         GTEST_SKIP() << "no lists made of american-english";
     }
     std::string dir = makeScratch();
     const char* cipher = "B GVMM CFMMZ NBLFT B EVMM CSBJO.";
-    RunResult ranked = runFind(dir, { "-d", ORVANE_LISTS_DIR, "-n", "1", "-v", "--solve", cipher });
-    EXPECT_EQ(ranked.out, "I FALL TELLS VIDEO I CALL THING.\n");
-    EXPECT_NE(ranked.err.find("the order is not proven"), std::string::npos) << ranked.err;
-    RunResult proven = runFind(dir, { "-d", ORVANE_LISTS_DIR, "-n", "1", "-v", "--prove", "--solve", cipher });
-    EXPECT_EQ(proven.out, "A FULL BELLY MAKES A DULL BRAIN.\n");
-    EXPECT_EQ(proven.err, "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n");
-    EXPECT_EQ(proven.status, 0);
+    // --prove: the search in context alone, to the end
+    for (const char* option : { "-v", "--prove" }) {
+        RunResult run = runFind(dir, { "-d", ORVANE_LISTS_DIR, "-n", "1", "-v", option, "--solve", cipher });
+        EXPECT_EQ(run.out, "A FULL BELLY MAKES A DULL BRAIN.\n") << run.err;
+        EXPECT_EQ(run.err,
+            "orvane-find: the first solution comes from the search in context, which finished: the order is proven\n"
+            "orvane-find: stopped after 1 solution; there are more (-n sets how many)\n");
+        EXPECT_EQ(run.status, 0);
+    }
     removeScratch(dir);
 }
 
@@ -693,13 +696,17 @@ TEST(FindSearch, AHugeSearchEndsAtItsTimeLimitOrAtAnInterrupt)
     // billions of solutions of one cost, to be put in byte order (by the
     // counts alone, as the model's ordering stops collecting on its own)
     const std::vector<std::string> huge = { "-f", "counts.txt", "--solve", "abcde fghij klmno pqrst uvwxy" };
-    std::vector<std::string> bounded = { "-t", "0.3", "-n", "3" };
+    std::vector<std::string> bounded = { "-t", "0.3", "-v", "-n", "3" };
     bounded.insert(bounded.end(), huge.begin(), huge.end());
     RunResult run = runFind(dir, bounded);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
     EXPECT_EQ(run.err,
-        "orvane-find: stopped at the time limit (-t 0.3): these are the best solutions found, not proven best\n");
+        "orvane-find: the first solution comes from the search by each word's own cost; the search stopped at the time "
+        "limit (-t 0.3): these are the best solutions found, not proven best\n");
+    // an answer within the bound is what a run is for: said under -v only
+    bounded.erase(bounded.begin() + 2);
+    EXPECT_EQ(runFind(dir, bounded).err, "");
     // ordered by the model, the search stops collecting on its own once it
     // has the solutions asked for: after so many nodes, not so long, so the
     // same lines each time

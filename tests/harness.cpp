@@ -189,6 +189,30 @@ StartedRun startCommand(const std::string& dir, const std::vector<std::string>& 
     return { pid, fromChild[0], {} };
 }
 
+// A solve given a time bound that no test reaches where none is given: a
+// run under valgrind or a sanitizer is ten to fifty times slower, and the
+// default bound (under a second) would end searches that the node budgets
+// end on a quick machine, so that the lines would hang on its speed.
+std::vector<std::string> boundedFind(const std::vector<std::string>& args)
+{
+    int solves = 0;
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        if (arg == "-t" || arg.rfind("--time-limit", 0) == 0 || (arg.size() > 2 && arg.rfind("-t", 0) == 0)) {
+            return args;
+        }
+        solves = solves || arg == "--solve";
+    }
+    if (!solves) {
+        return args;
+    }
+    std::vector<std::string> bounded = { "-t", "600" };
+    bounded.insert(bounded.end(), args.begin(), args.end());
+    return bounded;
+}
+
 } // namespace
 
 RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
@@ -199,7 +223,8 @@ RunResult runOrvane(const std::string& dir, const std::vector<std::string>& args
 RunResult runFind(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options)
 {
     std::string errDir = makeScratch();
-    RunResult run = runCommand(dir, programCommand(ORVANE_FIND_PATH, args, options), options, errDir + "/err");
+    RunResult run
+        = runCommand(dir, programCommand(ORVANE_FIND_PATH, boundedFind(args), options), options, errDir + "/err");
     run.err = readFile(errDir + "/err");
     removeScratch(errDir);
     return run;
@@ -212,7 +237,7 @@ StartedRun startOrvane(const std::string& dir, const std::vector<std::string>& a
 
 StartedRun startFind(const std::string& dir, const std::vector<std::string>& args)
 {
-    return startCommand(dir, programCommand(ORVANE_FIND_PATH, args), {});
+    return startCommand(dir, programCommand(ORVANE_FIND_PATH, boundedFind(args)), {});
 }
 
 bool readDots(StartedRun* run, int dots)

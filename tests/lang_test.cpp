@@ -51,8 +51,10 @@ TEST_F(FindLang, LooksUpAndSolvesInTheLanguagesLetters)
         { { "--lang", "es", "-d", ".", "-n", "1", "--solve", "HY XÑKA GHQRHKA TRHOJ VAX HY GHWWA" },
             "EL NIÑO PEQUEÑO JUEGA CON EL PERRO\n" },
         { { "--lang", "es", "-d", ".", "-n", "1", "--crib", "el niño", "--solve", "NP AOHK" }, "EL NIÑO\n" },
-        // a dialogue, after --
-        { { "--lang", "es", "-d", ".", "-n", "1", "--solve", "--", "- HY XÑKA GHQRHKA" }, "- EL NIÑO PEQUEÑO\n" },
+        // a dialogue, after --; of the lists alone, as the model in context
+        // likes EL GATO RESPETO better
+        { { "--lang", "es", "-d", ".", "-n", "1", "--strict", "--solve", "--", "- HY XÑKA GHQRHKA" },
+            "- EL NIÑO PEQUEÑO\n" },
         // counts of one's own, in the language's letters
         { { "--lang", "es", "-d", ".", "-n", "1", "-f", "counts.txt", "--solve", "NP AOHK" }, "EL NIÑA\n" },
     };

@@ -37,8 +37,8 @@ grep -q '^Sorting \.\.\.\.\.\.\.\.$' "$scratch/run/console.txt" || fail "batch c
 find=$root/usr/bin/orvane-find
 [[ $("$find" -d "$scratch/run" xyyx) == $'DEED\nNOON' ]] || fail "orvane-find lookup"
 [[ $("$find" -d "$scratch/run" --strict --solve 'xyyx abca') == $'NOON THAT\nDEED THAT' ]] || fail "orvane-find solve"
-# the built-in frequency table ranks; a word in no list is the model's
-[[ $("$find" -d "$scratch/run" -n 1 --solve 'XYYX, ABCA-QRS!') == 'NOON, THAT-BIG!' ]] || fail "orvane-find ranked solve"
+# the built-in model ranks, in context: a word in no list of three is the model's
+[[ $("$find" -d "$scratch/run" -n 1 --solve 'XYYX, ABCA-QRS!') == 'SEES, THAT-NOW!' ]] || fail "orvane-find ranked solve"
 grep -q 'License: ISC' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the table's licence"
 grep -q 'License: BSD-2' "$root/usr/share/doc/orvane/copyright" || fail "copyright lacks the language model's licence"
 [[ $("$find" --version) == "orvane-find $version" ]] || fail "orvane-find version"

@@ -19,7 +19,9 @@
 
 namespace {
 
-// as the command's default: the page shows what orvane-find -n LIMIT --solve prints
+// the page shows what orvane-find -n LIMIT -t 10 --solve prints: its
+// WebAssembly has no threads and runs slower than the command, and the
+// searches' node budgets, not the clock, end nearly every solve
 constexpr double PAGE_SECONDS = 10;
 
 const char* frequencies = "";

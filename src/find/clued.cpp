@@ -84,6 +84,7 @@ void solveAtPlaces(Puzzle* puzzle, const SolveOptions* options, const std::vecto
         if (result->printed == 0) {
             result->firstKey = lines[i].key;
             result->firstGuessed = lines[i].guessed;
+            result->engine = lines[i].engine;
         }
         solveWriteLine(options->out, lines[i].line, result);
         ++result->printed;

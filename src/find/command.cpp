@@ -19,7 +19,6 @@
 namespace {
 
 constexpr long DEFAULT_LIMIT = 20;
-constexpr double DEFAULT_SECONDS = 10;
 // a bound that the clock can still add to now
 constexpr double MOST_SECONDS = 1e9;
 
@@ -55,8 +54,8 @@ void printHelp()
                 "  -m, --model=FILE   rank by the language model of FILE, in the ARPA format\n"
                 "                     (orders 1 to 3), instead of the built-in model and counts\n"
                 "  -t, --time-limit=SECONDS\n"
-                "                     search at most this long, then print the best found\n"
-                "                     (default %g)\n"
+                "                     solve at most this long, then print the best found\n"
+                "                     (default %g; %g with --undivided or --prove)\n"
                 "      --lines        solve each line of standard input on its own: its\n"
                 "                     solutions, then an empty line\n"
                 "      --strict       take every word from the lists; by default a word that\n"
@@ -67,9 +66,9 @@ void printHelp()
                 "      --undivided    the letters run together (or in groups of five): read\n"
                 "                     them as one run, solve by letter statistics and split\n"
                 "                     the plain text into words\n"
-                "      --prove        weigh the words in context inside the search: solutions\n"
-                "                     come in the model's order, proven, from all of them, not\n"
-                "                     only the counts' best 50; slower\n"
+                "      --prove        only the search in context, to the end: solutions come\n"
+                "                     in the model's order, proven, not only the best that a\n"
+                "                     budget found; slower\n"
                 "      --crib=WORDS   the plain text holds these words, place not given: each\n"
                 "                     place where they fit is tried (may be given again)\n"
                 "      --keyed[=KIND] the key is a keyed alphabet, of KIND K1, K2, K3 or K4 if\n"
@@ -85,10 +84,12 @@ void printHelp()
                 "      --help         print this help and exit\n"
                 "      --version      print the version and exit\n"
                 "      --             end the options: a WORD or TEXT after it may start with '-'\n\n"
-                "Solutions come likeliest first, ties in byte order. The search finds the\n"
-                "likeliest by the built-in SUBTLEX-US word counts; the built-in trigram model\n"
-                "of US English (CMU Sphinx) then orders its best %ld by their words in context\n"
-                "(with --prove, the model weighs them in the search itself).\n"
+                "Solutions come likeliest first, ties in byte order. The built-in trigram\n"
+                "model of US English (CMU Sphinx) weighs the words in context in a search of\n"
+                "its own; when that search ends within its budget, its order is proven. Else\n"
+                "the search by the built-in SUBTLEX-US word counts adds its best %ld, and the\n"
+                "model orders them all and climbs its best by words in context (with --prove,\n"
+                "the search in context runs alone, to the end).\n"
                 "With -f the counts alone rank, with -m that model alone. Each solution is the\n"
                 "text with its letters deciphered, its punctuation kept; words are split at\n"
                 "hyphens and dashes for solving.\n\n"
@@ -96,7 +97,7 @@ void printHelp()
                 "(a memory bound), with the best found; a text of more than %zu different\n"
                 "words or 1 MiB is refused.\n\n"
                 "Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.\n",
-        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS, RANK_COUNT, MOST_WORDS);
+        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS, THOROUGH_SECONDS, RANK_COUNT, MOST_WORDS);
 }
 
 int parseLanguage(CommandOptions* options, const char* value)
@@ -267,7 +268,7 @@ void clearOptions(CommandOptions* options)
     options->run.limit = DEFAULT_LIMIT;
     options->run.frequencies = nullptr;
     options->run.model = nullptr;
-    options->run.seconds = DEFAULT_SECONDS;
+    options->run.seconds = 0; // the default, once the mode is known
     options->run.strict = 0;
     options->run.noSelf = 0;
     options->run.prove = 0;
@@ -378,6 +379,9 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
     if (!checkModes(options, given.data(), static_cast<int>(given.size()))
         || !chooseLetters(&options->run, options->known, &options->keywords)) {
         return -1;
+    }
+    if (options->run.seconds == 0) {
+        options->run.seconds = runDefaultSeconds(&options->run);
     }
     options->run.cribs = options->cribs.data();
     options->run.cribCount = static_cast<int>(options->cribs.size());

@@ -273,7 +273,12 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         options, shown, cipherLetters, starts, &running, model, &letters, book.words.empty() ? nullptr : &book, result);
 }
 
-void reportStop(const SolveResult* result, const RunOptions* options)
+// Says in one line what the first solution rests on: the engine that found
+// it, and whether the searches ended by themselves (the order proven) or
+// at a bound or a budget, the model ordering the best found. Only a bound
+// that left no solution is said without -v: an answer within the bound is
+// what a run is for.
+void reportBasis(const SolveResult* result, const RunOptions* options)
 {
     // the bound that stopped the search, as the user can change it or not
     char reason[64];
@@ -283,14 +288,32 @@ void reportStop(const SolveResult* result, const RunOptions* options)
         std::snprintf(reason, sizeof reason, "the memory bound (100 MiB)");
     }
     if (result->printed == 0) {
-        runSay(options, "no solution found before %s\n", reason);
-    } else if (result->proven == 0) {
-        runSay(options, "stopped at %s: these are the best solutions found, not proven best\n", reason);
-    } else if (result->proven == 1) {
-        runSay(options, "stopped at %s: the first solution is proven best, the rest are the best found\n", reason);
+        if (result->stopped != 0) {
+            runSay(options, "no solution found before %s\n", reason);
+        }
+        return;
+    }
+    if (!options->verbose) {
+        return;
+    }
+    const char* engine = result->engine == ENGINE_CONTEXT ? "the search in context"
+        : result->engine == ENGINE_CLIMB                  ? "the climb by words in context"
+                                                          : "the search by each word's own cost";
+    if (result->stopped != 0) {
+        char proven[64] = "";
+        if (result->proven > 0) {
+            std::snprintf(proven, sizeof proven, ", the first %ld proven", result->proven);
+        }
+        runSay(options,
+            "the first solution comes from %s; the search stopped at %s: these are the best solutions found%s\n",
+            engine, reason, result->proven > 0 ? proven : ", not proven best");
+    } else if (result->ranked > 0) {
+        runSay(options,
+            "the first solution comes from %s; the language model ordered the search's best %ld solutions; "
+            "the order is not proven\n",
+            engine, result->ranked);
     } else {
-        runSay(options, "stopped at %s: the first %ld solutions are proven best, the rest are the best found\n", reason,
-            result->proven);
+        runSay(options, "the first solution comes from %s, which finished: the order is proven\n", engine);
     }
 }
 
@@ -299,6 +322,9 @@ void reportStop(const SolveResult* result, const RunOptions* options)
 int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
 {
     langAlphabet = options->language->letters;
+    // the time bound counts from here: reading the lists and weighing the
+    // candidates in context are part of a solve's time
+    auto started = std::chrono::steady_clock::now();
     SolveResult own = {};
     if (result == nullptr) {
         result = &own;
@@ -373,11 +399,18 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     setInitials(&puzzle, &letters);
     // with --prove the model weighs the words in the search, where their
     // candidates in context fit in memory; else it orders the search's best
+    // else the model steers a search of its own on a copy, first
     Context context;
-    int inContext = options->prove && wordModel != nullptr && contextFits(&puzzle);
-    if (inContext) {
+    int inContext = wordModel != nullptr && contextFits(&puzzle);
+    Puzzle steered;
+    if (inContext && !options->prove) {
+        steered = puzzle;
+        contextStart(&context, &steered, wordModel, ORVANE_THREADS ? 2 : 1);
+    } else if (inContext) {
         contextStart(&context, &puzzle, wordModel, ORVANE_THREADS ? 2 : 1);
     }
+    int steers = inContext && !options->prove;
+    int proves = inContext && options->prove;
     // keywords are named under -v and weighed under --keyed
     KeywordBook book;
     if (!keywordBook(options, wordModel, &book)) {
@@ -386,9 +419,16 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     KeyedWeighing weighing = { &book, options->keyed };
     int weighs = !book.words.empty() && options->keyed != KEYED_NONE;
     SolveOptions solveOptions = { options->limit, options->seconds, options->strict, stdout, wordModel, &letters,
-        inContext ? &context : nullptr, options->nodes, weighs ? weighKeyed : nullptr, &weighing, nullptr };
-    auto started = std::chrono::steady_clock::now();
+        proves ? &context : nullptr, options->nodes, weighs ? weighKeyed : nullptr, &weighing, nullptr };
+    if (steers) {
+        solveOptions.steering = &context;
+        solveOptions.steered = &steered;
+    }
     for (int pass = 0; pass < 2; ++pass) {
+        // what is left of the bound, but a tenth of it at least: time for
+        // a first answer
+        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+        solveOptions.seconds = std::max(options->seconds / 10, options->seconds - spent.count());
         if (places.size() > 1) {
             solveAtPlaces(&puzzle, &solveOptions, places, result);
         } else {
@@ -402,9 +442,6 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
             break;
         }
         solveOptions.outsideMost = puzzle.words.size();
-        // within the one time bound
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-        solveOptions.seconds = std::max(0.0, options->seconds - spent.count());
     }
     if (result->writeError != 0) {
         // a full disk must not pass for a run that printed its answer
@@ -414,12 +451,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     if (result->printed > 0 && options->verbose) {
         nameKeyword(options, &book, &result->firstKey, result->firstGuessed);
     }
-    if (result->stopped != 0) {
-        reportStop(result, options);
-    } else if (result->ranked > 0 && options->verbose) {
-        runSay(options, "the language model ordered the search's best %ld solutions; the order is not proven\n",
-            result->ranked);
-    }
+    reportBasis(result, options);
     // what the user must know goes out always, the rest under -v
     if (result->more && options->verbose) {
         runSay(options, "stopped after %ld solution%s; there are more (-n sets how many)\n", result->printed,

@@ -11,6 +11,18 @@
 
 // A cryptogram is a few lines; a longer text would only fill memory.
 constexpr size_t MOST_TEXT = size_t { 1 } << 20;
+
+// The time bound of a solve: the whole run of a text of words, so that it
+// answers within a second; ten for a run of letters and for --prove,
+// whose searches need longer.
+constexpr double DEFAULT_SECONDS = 0.8;
+constexpr double THOROUGH_SECONDS = 10;
+
+// The default time bound of a solve with these options.
+inline double runDefaultSeconds(const RunOptions* options)
+{
+    return options->undivided || options->prove ? THOROUGH_SECONDS : DEFAULT_SECONDS;
+}
 // The search goes a step deeper per distinct word, on the stack, and keeps
 // each word's candidates at every step: beyond some 600 words of a few
 // thousand candidates each, even its first dive meets the memory bound.

@@ -36,9 +36,10 @@ after(async () => {
     await browser?.close();
 });
 
-// What orvane-find -n 20 --solve prints for the page's lists.
+// What orvane-find -n 20 -t 10 --solve prints for the page's lists, with
+// the page's time bound.
 function command(text, known = '', more = []) {
-    const args = ['-d', LISTS, '-n', '20', ...more];
+    const args = ['-d', LISTS, '-n', '20', '-t', '10', ...more];
     if (known !== '') {
         args.push('-k', known);
     }

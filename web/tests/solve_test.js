@@ -82,10 +82,12 @@ test('no word divisions: the command\'s lines for --undivided, the key under the
 
 test('prove the order: the command\'s lines for --prove, kept in the address', async () => {
     // A FULL BELLY MAKES A DULL BRAIN, each letter moved on by one: first
-    // only when the model weighs the words in the search
+    // as the model weighs the words in a search of its own, proven or not
     const text = 'B GVMM CFMMZ NBLFT B EVMM CSBJO.';
     const page = await visit(fragment(text));
-    assert.equal((await settle(page)).lines[0], 'I FALL TELLS VIDEO I CALL THING.');
+    const shown = await settle(page);
+    assert.deepEqual(shown.lines, command(text).lines);
+    assert.equal(shown.lines[0], 'A FULL BELLY MAKES A DULL BRAIN.');
     await page.check('#prove');
     const proven = await settle(page);
     assert.deepEqual(proven.lines, command(text, '', ['--prove']).lines);

@@ -109,11 +109,11 @@ test('Stop ends the search; the next one runs', async () => {
     check(page);
 });
 
-test('the time bound: the best found, and the command\'s message', async () => {
+test('the time bound: the best found, and what ended the search', async () => {
     const page = await visit(fragment(ENDLESS));
     const shown = await settle(page);
     assert.equal(shown.state, 'time-bound');
     assert.ok(shown.lines.length > 0);
-    assert.match(shown.status, /stopped at the time limit \(-t 10\)/);
+    assert.match(shown.status, /Stopped at the time bound/);
     check(page);
 });

@@ -197,6 +197,7 @@ void leaf(Search* search, const Key* key, Cost cost)
             : groupOf(search, puzzle->words[w]).fromModel[static_cast<size_t>(chosen)] != 0 ? WORD_MODEL
                                                                                             : WORD_LISTED;
     }
+    solution.engine = search->options->context != nullptr ? ENGINE_CONTEXT : ENGINE_COUNTS;
     found.push_back(std::move(solution));
     std::push_heap(found.begin(), found.end(), before);
     search->done = search->firstOnly;
@@ -444,6 +445,7 @@ void startSearch(Search* search, const Puzzle* puzzle, const SolveOptions* optio
     search->rootTop = search->sets.top;
     search->anyPrinted = 0;
     search->kept = 0;
+    search->collecting = 0;
     search->nodes = 0;
     search->enoughNodes = LONG_MAX;
     search->enoughCount = SIZE_MAX;

@@ -30,6 +30,7 @@ struct Solution {
     Key key;
     uint32_t guessed; // cipher letters that the fill gave
     std::string kinds; // by word, as rankText's: listed, outside, the model's
+    int engine = ENGINE_COUNTS; // which found it
 };
 
 // A fill as fillOutside made it: the letters it gave, by cipher letter.
@@ -68,6 +69,7 @@ struct Search {
     size_t kept; // solutions kept from the passes before
     size_t outsideLeft; // words that may still be left outside the lists
     std::string spelled;
+    int collecting; // the solutions go to collected, not out
     std::vector<Solution> collected; // for the model to order, when there is one
     std::string outside; // by word, at a leaf
     std::string fillName;

@@ -48,6 +48,7 @@ struct Climb {
     int modelWords; // a word may become one of the model's that the lists lack
     std::string kinds; // by word of the text
     std::string spelled;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 // The model's cost of the text under key, with each word's kind by what it
@@ -104,7 +105,7 @@ void climbSolution(Climb* climb, Solution* solution)
     if (cost == NO_COST) {
         return;
     }
-    for (int round = 0; round < REFINE_ROUNDS; ++round) {
+    for (int round = 0; round < REFINE_ROUNDS && std::chrono::steady_clock::now() < climb->deadline; ++round) {
         Key best = solution->key;
         Cost bestCost = cost;
         std::string bestKinds;
@@ -157,10 +158,11 @@ std::string plainLine(const Puzzle* puzzle, const Solution& solution)
 
 } // namespace
 
-void refineRanked(
-    const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters, std::vector<Solution>* ranked)
+void refineRanked(const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters,
+    std::chrono::steady_clock::time_point deadline, std::vector<Solution>* ranked)
 {
-    Climb climb = { puzzle, model, letters, modelWordCost(puzzle->text.lang) == 0, std::string(), std::string() };
+    Climb climb
+        = { puzzle, model, letters, modelWordCost(puzzle->text.lang) == 0, std::string(), std::string(), deadline };
     std::unordered_set<std::string> lines;
     for (const Solution& solution : *ranked) {
         lines.insert(plainLine(puzzle, solution));
@@ -170,6 +172,7 @@ void refineRanked(
         Solution climbed = (*ranked)[i];
         climbSolution(&climb, &climbed);
         if (lines.insert(plainLine(puzzle, climbed)).second) {
+            climbed.engine = ENGINE_CLIMB;
             ranked->push_back(climbed);
         }
     }

@@ -4,6 +4,7 @@
 #include "pass.h"
 #include "puzzle.h"
 
+#include <chrono>
 #include <vector>
 
 struct LetterModel;
@@ -22,10 +23,11 @@ struct LetterModel;
 // may become a word of the model that the lists lack: a name, the
 // search's to place), the best move of a
 // round first, until none does. The solutions climbed to that ranked lacks
-// are added at its end, with the model's cost of their text. Counted, not
-// timed: the same input gives the same lines.
-void refineRanked(
-    const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters, std::vector<Solution>* ranked);
+// are added at its end, with the model's cost of their text. Counted, and
+// timed only by the deadline, past which no round starts: within the time
+// bound the same input gives the same lines.
+void refineRanked(const Puzzle* puzzle, const LanguageModel* model, const LetterModel* letters,
+    std::chrono::steady_clock::time_point deadline, std::vector<Solution>* ranked);
 
 constexpr int REFINE_STARTS = 3;
 constexpr int REFINE_CANDIDATES = 200;

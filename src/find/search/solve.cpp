@@ -5,6 +5,7 @@
 #include "refine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 
@@ -19,6 +20,9 @@ constexpr double PASS_GROWTH = 4;
 // Bytes that the lines of a pass may take; with the candidate sets' own
 // bounds (candidates.h) the search stays under 100 MiB whatever the text.
 constexpr size_t FOUND_BYTES = size_t { 16 } << 20;
+// The share of the time bound that the search in context may take before
+// the search by the words' own costs.
+constexpr double STEER_SHARE = 0.5;
 
 // How far the next pass reaches past this one: half as far again as this
 // one did, or, once the passes grow fast, as far as makes the next about
@@ -40,7 +44,7 @@ void writeLine(const Search* search, const Solution& solution, SolveResult* resu
 {
     const std::string& line = solution.line;
     if (search->options->lines != nullptr) {
-        search->options->lines->push_back({ solution.cost, line, solution.key, solution.guessed });
+        search->options->lines->push_back({ solution.cost, line, solution.key, solution.guessed, solution.engine });
         return;
     }
     solveWriteLine(search->options->out, line, result);
@@ -57,8 +61,9 @@ void print(Search* search, const Solution& solution, SolveResult* result)
     if (result->printed == 0) {
         result->firstKey = solution.key;
         result->firstGuessed = solution.guessed;
+        result->engine = solution.engine;
     }
-    if (ranksAfter(search->options)) {
+    if (search->collecting) {
         search->collected.push_back(solution);
     } else {
         writeLine(search, solution, result);
@@ -170,10 +175,13 @@ void weighRanked(const Search* search, std::vector<Solution>* ranked, size_t fro
         }
     }
     std::sort(ranked->begin(), ranked->end(), before);
+    // two engines may find one solution
+    auto same = [](const Solution& a, const Solution& b) { return a.line == b.line; };
+    ranked->erase(std::unique(ranked->begin(), ranked->end(), same), ranked->end());
 }
 
 // Orders the collected solutions by the model and prints the first limit.
-void printRanked(Search* search, long limit, SolveResult* result)
+void printRanked(Search* search, long limit, std::chrono::steady_clock::time_point deadline, SolveResult* result)
 {
     const SolveOptions* options = search->options;
     std::vector<Solution>& ranked = search->collected;
@@ -184,7 +192,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
     int whole = result->stopped == 0 && !result->more;
     size_t searched = ranked.size();
     if (!whole) {
-        refineRanked(search->puzzle, options->model, options->letters, &ranked);
+        refineRanked(search->puzzle, options->model, options->letters, deadline, &ranked);
     }
     if (ranked.size() > searched) {
         weighRanked(search, &ranked, searched);
@@ -193,6 +201,7 @@ void printRanked(Search* search, long limit, SolveResult* result)
     if (shown > 0) {
         result->firstKey = ranked.front().key;
         result->firstGuessed = ranked.front().guessed;
+        result->engine = ranked.front().engine;
     }
     for (long i = 0; i < shown; ++i) {
         writeLine(search, ranked[static_cast<size_t>(i)], result);
@@ -202,6 +211,34 @@ void printRanked(Search* search, long limit, SolveResult* result)
     // past the time bound its note says enough
     result->more = result->more || (result->stopped == 0 && static_cast<long>(ranked.size()) > shown);
     result->printed = shown;
+}
+
+// The search in context on options->steered, within STEER_NODES and a
+// share of the time bound. When it finds every solution asked for, or
+// every one there is, it prints them, proven, and returns 1; else its
+// solutions go in steered, for the model to order with the others.
+int searchInContext(
+    const Puzzle* puzzle, const SolveOptions* options, std::vector<Solution>* steered, SolveResult* result)
+{
+    *result = {};
+    options->steered->known = puzzle->known;
+    SolveOptions inContext = *options;
+    inContext.context = options->steering;
+    inContext.nodes = options->nodes > 0 ? std::min(options->nodes, STEER_NODES) : STEER_NODES;
+    inContext.seconds = options->seconds * STEER_SHARE;
+    Search search;
+    startSearch(&search, options->steered, &inContext);
+    search.collecting = 1;
+    searchSolutions(&search, &inContext, result);
+    // a key's worth is not the search's to weigh: the model orders them
+    if (result->stopped == 0 && options->weighKey == nullptr) {
+        for (const Solution& solution : search.collected) {
+            writeLine(&search, solution, result);
+        }
+        return 1;
+    }
+    *steered = std::move(search.collected);
+    return 0;
 }
 
 } // namespace
@@ -220,20 +257,36 @@ void solveWriteLine(FILE* out, const std::string& line, SolveResult* result)
 void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult* result)
 {
     *result = {};
+    auto started = std::chrono::steady_clock::now();
+    std::vector<Solution> steered;
+    if (ranksAfter(options) && options->steering != nullptr) {
+        SolveResult inContext;
+        if (searchInContext(puzzle, options, &steered, &inContext)) {
+            *result = inContext;
+            return;
+        }
+    }
     Search search;
-    startSearch(&search, puzzle, options);
     SolveOptions searching = *options;
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    searching.seconds = std::max(0.0, options->seconds - spent.count());
+    startSearch(&search, puzzle, &searching);
     if (ranksAfter(options)) {
         // the model's RANK_COUNT to order, but not at any price: past
         // COLLECT_NODES the search ends once it has the solutions asked for
         searching.limit = std::max(options->limit, RANK_COUNT);
-        search.options = &searching;
         search.enoughNodes = COLLECT_NODES;
         search.enoughCount = static_cast<size_t>(options->limit);
+        search.collecting = 1;
     }
     searchSolutions(&search, &searching, result);
     if (ranksAfter(options)) {
         search.options = options;
-        printRanked(&search, options->limit, result);
+        for (Solution& solution : steered) {
+            search.collected.push_back(std::move(solution));
+        }
+        auto bound = std::chrono::duration<double>(options->seconds);
+        printRanked(&search, options->limit, started + std::chrono::duration_cast<std::chrono::nanoseconds>(bound),
+            result);
     }
 }

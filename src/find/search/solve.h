@@ -11,12 +11,19 @@
 struct Context;
 struct LetterModel;
 
+// Which engine found a solution: the search steered by each word's own
+// cost, the search in context, or the climb by words in context.
+constexpr int ENGINE_COUNTS = 0;
+constexpr int ENGINE_CONTEXT = 1;
+constexpr int ENGINE_CLIMB = 2;
+
 // A line as puzzleSolve prints it, when it hands them to the caller instead.
 struct SolvedLine {
     Cost cost;
     std::string line;
     Key key;
     uint32_t guessed; // cipher letters no word fixed
+    int engine; // which found it (ENGINE_COUNTS and so on)
 };
 
 struct SolveOptions {
@@ -48,6 +55,14 @@ struct SolveOptions {
     // how many words a solution may leave outside the lists; 0:
     // puzzleOutsideLimit's
     size_t outsideMost = 0;
+    // when not null (and context null), the model weighs the words in a
+    // search of its own before the search by the words' own costs: on
+    // steered, the puzzle as contextStart set it for steering (its known
+    // letters set to the puzzle's at each solve), for at most STEER_NODES
+    // nodes. When it finds every solution asked for, they are the answer,
+    // proven; else its best join the search's for the model to order.
+    const Context* steering = nullptr;
+    Puzzle* steered = nullptr;
 };
 
 // How many of the search's best the model orders, and how many nodes (about
@@ -56,6 +71,7 @@ struct SolveOptions {
 // any machine and on the page.
 constexpr long RANK_COUNT = 50;
 constexpr long COLLECT_NODES = 250000;
+constexpr long STEER_NODES = 100000;
 
 struct SolveResult {
     long printed;
@@ -67,6 +83,7 @@ struct SolveResult {
     int writeError; // errno of the first failed write of a line, or 0
     Key firstKey; // the first printed's key, when one was
     uint32_t firstGuessed; // its cipher letters that no word fixed
+    int engine; // which found the first printed (ENGINE_COUNTS and so on)
 };
 
 // Prints the solutions best first, each as textShow shows it and flushed
