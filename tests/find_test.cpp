@@ -244,6 +244,14 @@ TEST_F(FindUndivided, SolvesACryptogramWithoutWordDivisions)
     EXPECT_NE(shortText.err.find("orvane-find: a text of 15 letters may read several ways: weigh the lines yourself\n"),
         std::string::npos)
         << shortText.err;
+    // a time bound that ends everything at once still leaves an answer, in
+    // words, and says that it ended the search
+    for (const char* keyed : { "--undivided", "--keyed" }) {
+        RunResult rushed = runFind(dir, { "-t", "0.000001", "-n", "1", "--undivided", keyed, "--solve", cipher });
+        EXPECT_EQ(std::count(rushed.out.begin(), rushed.out.end(), '\n'), 1) << rushed.out;
+        EXPECT_NE(rushed.err.find("stopped at the time limit (-t 1e-06)"), std::string::npos) << rushed.err;
+        EXPECT_EQ(rushed.status, 0);
+    }
     // without --undivided, groups of five are worth a note
     RunResult divided = runFind(dir, { "-t", "1", "-n", "1", "--solve", cipher });
     EXPECT_NE(divided.err.find(

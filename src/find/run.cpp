@@ -245,7 +245,8 @@ void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
 // Solves the letters as one run, by the letter statistics of running text
 // of the word model, or of the table; from each place of the cribs.
 int undivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
-    const LanguageModel* model, const FrequencyTable* table, SolveResult* result)
+    const LanguageModel* model, const FrequencyTable* table, std::chrono::steady_clock::time_point began,
+    SolveResult* result)
 {
     std::vector<Key> starts = { options->known };
     std::vector<unsigned char> cipher;
@@ -269,8 +270,8 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         runningOfTable(&running, table);
         lettersOfTable(&letters, table);
     }
-    return solveUndivided(
-        options, shown, cipherLetters, starts, &running, model, &letters, book.words.empty() ? nullptr : &book, result);
+    return solveUndivided(options, shown, cipherLetters, starts, &running, model, &letters,
+        book.words.empty() ? nullptr : &book, began, result);
 }
 
 // Says in one line what the first solution rests on: the engine that found
@@ -363,7 +364,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     const LanguageModel* wordModel
         = options->frequencies == nullptr || options->language != langEnglish() ? &model : nullptr;
     if (options->undivided) {
-        return undivided(options, shown, cipherLetters, wordModel, &table, result);
+        return undivided(options, shown, cipherLetters, wordModel, &table, started, result);
     }
     noteGroupsOfFive(options, &puzzle.text);
     std::vector<Key> places;

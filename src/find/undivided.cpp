@@ -194,9 +194,8 @@ void sayHowSure(const RunOptions* options, const std::vector<Reading>& readings,
 
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
     const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
-    const KeywordBook* book, SolveResult* result)
+    const KeywordBook* book, std::chrono::steady_clock::time_point began, SolveResult* result)
 {
-    auto began = std::chrono::steady_clock::now();
     std::vector<unsigned char> cipher;
     for (char c : cipherLetters) {
         cipher.push_back(static_cast<unsigned char>(c - 'A'));
@@ -208,11 +207,15 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     int timedOut = 0;
     size_t keep = std::max(SPLIT_KEYS, static_cast<size_t>(std::min(options->limit, 1000L)));
     size_t keyed = 0;
+    auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(options->seconds));
     if (book != nullptr && options->keyed != KEYED_NONE) {
-        for (const Key& start : starts) {
+        // half the time bound at most, each place of the cribs its share
+        for (size_t s = 0; s < starts.size(); ++s) {
             std::vector<ClimbedKey> more;
-            keyedTexts(running, cipher.data(), cipher.size(), book, options->keyed, &start, options->noSelf, keep,
-                climb.threads, &more);
+            auto deadline = began + bound * (s + 1) / (2 * starts.size());
+            timedOut = keyedTexts(running, cipher.data(), cipher.size(), book, options->keyed, &starts[s],
+                           options->noSelf, keep, climb.threads, deadline, &more)
+                || timedOut;
             keys.insert(keys.end(), more.begin(), more.end());
         }
         climbKeepBest(&keys, keep);
@@ -237,6 +240,11 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         std::vector<ClimbedKey> climbed;
         int stopped = 0;
         climb.known = starts[s];
+        // what is left of this place's share of the bound
+        std::chrono::duration<double> used = std::chrono::steady_clock::now() - began;
+        double share = options->seconds * static_cast<double>(s + 1) / static_cast<double>(starts.size());
+        climb.seconds = std::max(0.0, share - used.count());
+        climb.firstRound = keys.empty();
         climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &climbed, &stopped);
         timedOut = timedOut || stopped;
         keys.insert(keys.end(), climbed.begin(), climbed.end());
@@ -279,7 +287,9 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         Reading reading = { 0, std::string(), key };
         // the keyed as many as the climbed: the truth is among the best of either
         int front = k < keyed + byWords;
-        if (model != nullptr && (k < keyed ? k < SPLIT_KEYS : front || weighed < SPLIT_KEYS)) {
+        // past the time bound, the first alone: an answer in words
+        int inTime = k == 0 || std::chrono::steady_clock::now() < began + bound;
+        if (model != nullptr && inTime && (k < keyed ? k < SPLIT_KEYS : front || weighed < SPLIT_KEYS)) {
             reading.cost
                 = splitWords(model, letters, key.plain.data(), key.plain.size(), &reading.line, nullptr, &memo);
             reading.cost -= k < keyed ? KEYED_BONUS : 0;
@@ -301,7 +311,9 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
     std::stable_sort(readings.begin(), readings.end(), cheaper);
     // the best few refined: the truth may be a swap away from the second;
     // a keyed key is what it is
-    for (size_t i = 0; model != nullptr && keyed == 0 && i < std::min(readings.size(), REFINED); ++i) {
+    for (size_t i = 0; model != nullptr && keyed == 0 && i < std::min(readings.size(), REFINED)
+         && (i == 0 || std::chrono::steady_clock::now() < began + bound);
+         ++i) {
         refine(options, running, model, letters, wordy ? &trie : nullptr, cipherLetters, &readings[i], &memo);
     }
     std::stable_sort(readings.begin(), readings.end(), cheaper);

@@ -7,6 +7,7 @@
 #include "running.h"
 #include "solve.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@
 // Returns the exit status.
 //
 // Each key of starts (the known key, or one per place of the cribs) is
-// climbed from in its share of the time. result, when not null, gets the
+// climbed from in its share of the time, the time bound counted from began
+// (the solve's start); past it, only the first text is split into words. result, when not null, gets the
 // number printed and the first one's key. With a book and options->keyed,
 // the keyed alphabets of its words are weighed too (keyedTexts), and a text
 // of theirs is KEYED_BONUS likelier than a climbed one.
 int solveUndivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
     const std::vector<Key>& starts, const RunningText* running, const LanguageModel* model, const LetterModel* letters,
-    const KeywordBook* book, SolveResult* result);
+    const KeywordBook* book, std::chrono::steady_clock::time_point began, SolveResult* result);

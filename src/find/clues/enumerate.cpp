@@ -1,5 +1,7 @@
 #include "enumerate.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -106,6 +108,8 @@ struct Share {
     int noSelf;
     size_t first;
     size_t count;
+    std::chrono::steady_clock::time_point deadline;
+    int stopped; // the deadline came before the last word
     std::vector<ClimbedKey> kept;
 };
 
@@ -138,6 +142,11 @@ void* runShare(void* argument)
     const KeywordBook* book = share->book;
     const auto* places = reinterpret_cast<const unsigned char*>(book->positions.data());
     for (size_t w = share->first; w < book->words.size(); w += share->count) {
+        // a word's keys take microseconds: the clock every 64 words
+        if ((w / share->count) % 64 == 63 && std::chrono::steady_clock::now() >= share->deadline) {
+            share->stopped = 1;
+            break;
+        }
         const unsigned char* at = places + static_cast<size_t>(size) * w;
         unsigned char row[MOST_LETTERS]; // the word's row: the letter at each place
         for (int c = 0; c < size; ++c) {
@@ -179,12 +188,13 @@ void* runShare(void* argument)
 
 } // namespace
 
-void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
-    const Key* known, int noSelf, size_t keep, unsigned threads, std::vector<ClimbedKey>* best)
+int keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
+    const Key* known, int noSelf, size_t keep, unsigned threads, std::chrono::steady_clock::time_point deadline,
+    std::vector<ClimbedKey>* best)
 {
     best->clear();
     if (keep == 0 || n == 0) {
-        return;
+        return 0;
     }
     float most = -INFINITY;
     for (float p : running->logProbability) {
@@ -193,12 +203,15 @@ void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t 
     threads = std::max(1u, std::min(threads, 8u));
     std::vector<Share> shares(threads);
     for (unsigned t = 0; t < threads; ++t) {
-        shares[t] = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, {} };
+        shares[t] = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, deadline, 0, {} };
     }
     climbOnThreads(runShare, shares.data(), threads);
     // the shares' best together, one per text
+    int stopped = 0;
     for (Share& share : shares) {
         best->insert(best->end(), share.kept.begin(), share.kept.end());
+        stopped = stopped || share.stopped;
     }
     climbKeepBest(best, keep);
+    return stopped;
 }

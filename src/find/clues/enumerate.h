@@ -4,6 +4,7 @@
 #include "keyword.h"
 #include "running.h"
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -16,6 +17,8 @@
 // K3; K4's two keywords would make too many) that agree with known and,
 // with noSelf, move every letter of the text; best first. The words are
 // shared out among threads by number, so that the result is the same on
-// any count of them.
-void keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
-    const Key* known, int noSelf, size_t keep, unsigned threads, std::vector<ClimbedKey>* best);
+// any count of them. Past the deadline no more words are weighed: returns
+// 1 when it came first.
+int keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n, const KeywordBook* book, int kind,
+    const Key* known, int noSelf, size_t keep, unsigned threads, std::chrono::steady_clock::time_point deadline,
+    std::vector<ClimbedKey>* best);

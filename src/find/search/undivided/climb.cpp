@@ -188,7 +188,7 @@ void climbKeys(const RunningText* running, const unsigned char* cipher, size_t n
     std::string leader;
     int leaderSince = 0; // the round the best text became the best
     for (int round = 0; round * ROUND < options->most; ++round) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if ((round > 0 || !options->firstRound) && std::chrono::steady_clock::now() >= deadline) {
             *timedOut = 1;
             break;
         }

@@ -30,6 +30,7 @@ struct ClimbOptions {
     int noSelf; // no plain letter equals its cipher letter
     unsigned threads; // at least 1
     int most = CLIMB_MOST; // restarts at most
+    int firstRound = 0; // the first round of restarts runs whatever the clock: an answer
 };
 
 struct ClimbedKey {
