@@ -84,12 +84,12 @@ void printHelp()
                 "      --help         print this help and exit\n"
                 "      --version      print the version and exit\n"
                 "      --             end the options: a WORD or TEXT after it may start with '-'\n\n"
-                "Solutions come likeliest first, ties in byte order. The built-in trigram\n"
-                "model of US English (CMU Sphinx) weighs the words in context in a search of\n"
-                "its own; when that search ends within its budget, its order is proven. Else\n"
-                "the search by the built-in SUBTLEX-US word counts adds its best %ld, and the\n"
-                "model orders them all and climbs its best by words in context (with --prove,\n"
-                "the search in context runs alone, to the end).\n"
+                "Solutions come likeliest first, ties in byte order. In a text of up to %zu\n"
+                "words the built-in trigram model of US English (CMU Sphinx) weighs the words\n"
+                "in context in a search of its own; when that search ends within its budget,\n"
+                "its order is proven. Else the search by the built-in SUBTLEX-US word counts\n"
+                "adds its best %ld, and the model orders them all and climbs its best by words\n"
+                "in context (with --prove, the search in context runs alone, to the end).\n"
                 "With -f the counts alone rank, with -m that model alone. Each solution is the\n"
                 "text with its letters deciphered, its punctuation kept; words are split at\n"
                 "hyphens and dashes for solving.\n\n"
@@ -97,7 +97,7 @@ void printHelp()
                 "(a memory bound), with the best found; a text of more than %zu different\n"
                 "words or 1 MiB is refused.\n\n"
                 "Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.\n",
-        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS, THOROUGH_SECONDS, RANK_COUNT, MOST_WORDS);
+        USAGE, DEFAULT_LIMIT, DEFAULT_SECONDS, THOROUGH_SECONDS, STEER_WORDS, RANK_COUNT, MOST_WORDS);
 }
 
 int parseLanguage(CommandOptions* options, const char* value)

@@ -400,18 +400,19 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     setInitials(&puzzle, &letters);
     // with --prove the model weighs the words in the search, where their
     // candidates in context fit in memory; else it orders the search's best
-    // else the model steers a search of its own on a copy, first
+    // else, in a text short enough that the counts' best may all miss,
+    // the model steers a search of its own on a copy, first
     Context context;
     int inContext = wordModel != nullptr && contextFits(&puzzle);
+    int steers = inContext && !options->prove && puzzle.text.words.size() <= STEER_WORDS;
+    int proves = inContext && options->prove;
     Puzzle steered;
-    if (inContext && !options->prove) {
+    if (steers) {
         steered = puzzle;
         contextStart(&context, &steered, wordModel, ORVANE_THREADS ? 2 : 1);
-    } else if (inContext) {
+    } else if (proves) {
         contextStart(&context, &puzzle, wordModel, ORVANE_THREADS ? 2 : 1);
     }
-    int steers = inContext && !options->prove;
-    int proves = inContext && options->prove;
     // keywords are named under -v and weighed under --keyed
     KeywordBook book;
     if (!keywordBook(options, wordModel, &book)) {

@@ -72,6 +72,11 @@ struct SolveOptions {
 constexpr long RANK_COUNT = 50;
 constexpr long COLLECT_NODES = 250000;
 constexpr long STEER_NODES = 100000;
+// The longest text (in words, each time it occurs) that the search in
+// context steers: in a longer one the counts' best 50 hold the likeliest
+// text about always, and weighing every candidate in context would take
+// twice their time (measured).
+constexpr size_t STEER_WORDS = 16;
 
 struct SolveResult {
     long printed;
