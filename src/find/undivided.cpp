@@ -240,10 +240,10 @@ int solveUndivided(const RunOptions* options, const std::string& shown, const st
         std::vector<ClimbedKey> climbed;
         int stopped = 0;
         climb.known = starts[s];
-        // what is left of this place's share of the bound
+        // this place's share of the bound, or what is left of it
         std::chrono::duration<double> used = std::chrono::steady_clock::now() - began;
-        double share = options->seconds * static_cast<double>(s + 1) / static_cast<double>(starts.size());
-        climb.seconds = std::max(0.0, share - used.count());
+        double share = options->seconds / static_cast<double>(starts.size());
+        climb.seconds = std::max(0.0, std::min(share, share * static_cast<double>(s + 1) - used.count()));
         climb.firstRound = keys.empty();
         climbKeys(running, cipher.data(), cipher.size(), &climb, keep, &climbed, &stopped);
         timedOut = timedOut || stopped;
