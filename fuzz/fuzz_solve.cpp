@@ -65,8 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         || (!known.empty() && !keyParse(&options.known, known.c_str(), options.language))) {
         return 0;
     }
+    // the models and counts of each language read and made once, as
+    // --lines does
+    static RunData english;
+    static RunData spanish;
     SolveResult result = {};
-    int status = runSolve(&options, &text, 1, &result);
+    int status = runSolve(&options, &text, 1, &result, options.language == langEnglish() ? &english : &spanish);
     if (status != FIND_MATCH && status != FIND_NO_MATCH && status != FIND_ERROR) {
         fuzzFail("a status that is none of 0, 1 and 2", std::to_string(status));
     }

@@ -33,6 +33,10 @@ size_t spanishSize = 0;
 const void* spanishModel = nullptr;
 size_t spanishModelSize = 0;
 
+// each language's models and counts, read and made by its first solve
+RunData englishData;
+RunData spanishData;
+
 SolveResult lastResult;
 // the language and the lists of the last solve
 const Language* lastLanguage = langEnglish();
@@ -83,6 +87,7 @@ EMSCRIPTEN_KEEPALIVE void pageSetData(
     frequenciesSize = frequencySize;
     model = modelData;
     modelSize = modelDataSize;
+    englishData = RunData {};
 }
 
 // Hands over data/es.freq and data/es.lm (8-byte aligned), which must stay
@@ -93,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE void pageSetSpanish(const char* data, size_t size, const vo
     spanishSize = size;
     spanishModel = modelData;
     spanishModelSize = modelDataSize;
+    spanishData = RunData {};
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find
@@ -144,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
         }
         // letters that run together may make a word longer than a list's
         if (folds && (parsed || piece.size() > MOST_TEXT || undivided)) {
-            status = runSolve(&options, &piece, 1, &lastResult);
+            status = runSolve(&options, &piece, 1, &lastResult, spanishText ? &spanishData : &englishData);
         }
     }
     std::fflush(stdout);

@@ -82,6 +82,8 @@ int solveLines(const CommandOptions* options)
 {
     int worst = FIND_MATCH;
     RunOptions run = options->run;
+    // the models and counts are read and made once, for every line
+    RunData data;
     char where[64];
     char* line = nullptr;
     size_t capacity = 0;
@@ -91,7 +93,7 @@ int solveLines(const CommandOptions* options)
         if (text.find_first_not_of(" \t\r\n\v\f") != std::string::npos) {
             std::snprintf(where, sizeof where, "line %ld: ", number);
             run.where = where;
-            worst = std::max(worst, runSolve(&run, &text, 1, nullptr));
+            worst = std::max(worst, runSolve(&run, &text, 1, nullptr, &data));
         }
         std::putchar('\n');
         std::fflush(stdout);

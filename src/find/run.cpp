@@ -245,9 +245,9 @@ void noteGroupsOfFive(const RunOptions* options, const CipherText* text)
 // Solves the letters as one run, by the letter statistics of running text
 // of the word model, or of the table; from each place of the cribs.
 int undivided(const RunOptions* options, const std::string& shown, const std::string& cipherLetters,
-    const LanguageModel* model, const FrequencyTable* table, std::chrono::steady_clock::time_point began,
-    SolveResult* result)
+    const LanguageModel* model, RunData* data, std::chrono::steady_clock::time_point began, SolveResult* result)
 {
+    const FrequencyTable* table = &data->table;
     std::vector<Key> starts = { options->known };
     std::vector<unsigned char> cipher;
     for (char c : cipherLetters) {
@@ -261,16 +261,23 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
     if (!keywordBook(options, model, &book)) {
         return FIND_ERROR;
     }
-    RunningText running;
-    LetterModel letters;
-    if (model != nullptr) {
-        runningBuild(&running, model);
-        lettersBuild(&letters, model);
-    } else {
-        runningOfTable(&running, table);
-        lettersOfTable(&letters, table);
+    if (!data->runningMade) {
+        if (model != nullptr) {
+            runningBuild(&data->running, model);
+        } else {
+            runningOfTable(&data->running, table);
+        }
+        data->runningMade = 1;
     }
-    return solveUndivided(options, shown, cipherLetters, starts, &running, model, &letters,
+    if (!data->lettersMade) {
+        if (model != nullptr) {
+            lettersBuild(&data->letters, model);
+        } else {
+            lettersOfTable(&data->letters, table);
+        }
+        data->lettersMade = 1;
+    }
+    return solveUndivided(options, shown, cipherLetters, starts, &data->running, model, &data->letters,
         book.words.empty() ? nullptr : &book, began, result);
 }
 
@@ -320,7 +327,7 @@ void reportBasis(const SolveResult* result, const RunOptions* options)
 
 } // namespace
 
-int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result)
+int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result, RunData* data)
 {
     langAlphabet = options->language->letters;
     // the time bound counts from here: reading the lists and weighing the
@@ -353,18 +360,22 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     // the language model orders the solutions; the word counts, or the
     // model's own words, steer the search
-    LanguageModel model;
-    std::string modelData;
-    FrequencyTable table;
-    if (!rankingLoad(options, &model, &modelData, &table)) {
+    RunData ownData;
+    if (data == nullptr) {
+        data = &ownData;
+    }
+    if (!data->loaded && !rankingLoad(options, &data->model, &data->modelData, &data->table)) {
         return FIND_ERROR;
     }
+    data->loaded = 1;
+    const LanguageModel& model = data->model;
+    const FrequencyTable& table = data->table;
     // English has a word model but under -f; the others always have one,
     // of their counts but under -m
     const LanguageModel* wordModel
         = options->frequencies == nullptr || options->language != langEnglish() ? &model : nullptr;
     if (options->undivided) {
-        return undivided(options, shown, cipherLetters, wordModel, &table, started, result);
+        return undivided(options, shown, cipherLetters, wordModel, data, started, result);
     }
     noteGroupsOfFive(options, &puzzle.text);
     std::vector<Key> places;
@@ -383,17 +394,21 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     // the letter model is made on a core of its own while the lists are
     // read, where threads can be had: it takes about as long
-    LetterModel letters;
+    LetterModel& letters = data->letters;
     LetterBuild build = { &letters, wordModel, &table };
     pthread_t builder = {};
-    int apart = ORVANE_THREADS && pthread_create(&builder, nullptr, buildLetters, &build) == 0;
-    if (!apart) {
-        buildLetters(&build);
+    int apart = 0;
+    if (!data->lettersMade) {
+        apart = ORVANE_THREADS && pthread_create(&builder, nullptr, buildLetters, &build) == 0;
+        if (!apart) {
+            buildLetters(&build);
+        }
     }
     int read = readCandidates(&puzzle, options, &table, wordModel);
     if (apart) {
         pthread_join(builder, nullptr);
     }
+    data->lettersMade = 1;
     if (!read) {
         return FIND_ERROR;
     }

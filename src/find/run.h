@@ -1,6 +1,10 @@
 #pragma once
 
+#include "frequencies.h"
+#include "letters.h"
+#include "model.h"
 #include "options.h"
+#include "running.h"
 #include "solve.h"
 
 #include <cstddef>
@@ -28,8 +32,24 @@ inline double runDefaultSeconds(const RunOptions* options)
 // thousand candidates each, even its first dive meets the memory bound.
 constexpr size_t MOST_WORDS = 500;
 
+// What a solve ranks by, loaded or made by the first solve that is given
+// it and kept for the next: many solves (--lines, the fuzz target) read
+// and make it once. Its solves must have the same language, -f and -m.
+struct RunData {
+    int loaded = 0; // the model and the counts
+    LanguageModel model;
+    std::string modelData;
+    FrequencyTable table;
+    int lettersMade = 0;
+    LetterModel letters;
+    int runningMade = 0; // for texts without word divisions
+    RunningText running;
+};
+
 // Solves the text made of count pieces (as the words of a command line,
 // joined by a space), ranked by the built-in model and table, or by the
-// file that options name. Returns the exit status; result, when not null,
-// tells how the search went (zero when it did not start).
-int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result);
+// file that options name, as data holds them once loaded (null: for this
+// solve only). Returns the exit status; result, when not null, tells how
+// the search went (zero when it did not start).
+int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result,
+    RunData* data = nullptr);
