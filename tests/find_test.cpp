@@ -580,7 +580,8 @@ TEST_F(Find, ReportsBadInputOnStandardErrorWithStatusTwo)
         // a dialogue puzzle starts with a dash: the message says where it goes
         { "a text that starts with a dash", { "--solve", "- Qbqà, qfsdiè?" },
             "orvane-find: unknown option '- '\norvane-find: a TEXT that starts with '-' goes after '--': orvane-find "
-            "--solve -- '- ...'\n" + tryHelp },
+            "--solve -- '- ...'\n"
+                + tryHelp },
         { "an option without its value", { "abc", "-k" }, "orvane-find: option '-k' needs a value\n" + tryHelp },
         { "a long option without its value", { "abc", "--dir" },
             "orvane-find: option '--dir' needs a value\n" + tryHelp },

@@ -3,8 +3,8 @@
 // /lists, those of Debian's Spanish word list in /lists-es, and the
 // built-in English data and the Spanish counts and model handed over by the page.
 
-#include "clued.h"
 #include "builtin.h"
+#include "clued.h"
 #include "folded.h"
 #include "key.h"
 #include "ranking.h"

@@ -369,8 +369,9 @@ int parseOptions(int argc, char** argv, CommandOptions* options, int* status)
             }
             // a dialogue puzzle starts with a dash: getopt stops in it or after it
             if (looksLikeText(argv[optind - 1]) || (optind < argc && looksLikeText(argv[optind]))) {
-                std::fprintf(stderr, "orvane-find: a TEXT that starts with '-' goes after '--': "
-                                     "orvane-find --solve -- '- ...'\n");
+                std::fprintf(stderr,
+                    "orvane-find: a TEXT that starts with '-' goes after '--': "
+                    "orvane-find --solve -- '- ...'\n");
             }
             usageError();
             return -1;

@@ -51,5 +51,5 @@ struct RunData {
 // file that options name, as data holds them once loaded (null: for this
 // solve only). Returns the exit status; result, when not null, tells how
 // the search went (zero when it did not start).
-int runSolve(const RunOptions* options, const std::string* pieces, int count, SolveResult* result,
-    RunData* data = nullptr);
+int runSolve(
+    const RunOptions* options, const std::string* pieces, int count, SolveResult* result, RunData* data = nullptr);

@@ -203,7 +203,8 @@ int keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n
     threads = std::max(1u, std::min(threads, 8u));
     std::vector<Share> shares(threads);
     for (unsigned t = 0; t < threads; ++t) {
-        shares[t] = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, deadline, 0, {} };
+        shares[t]
+            = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, deadline, 0, {} };
     }
     climbOnThreads(runShare, shares.data(), threads);
     // the shares' best together, one per text

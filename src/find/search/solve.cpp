@@ -5,8 +5,8 @@
 #include "refine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -286,7 +286,7 @@ void puzzleSolve(const Puzzle* puzzle, const SolveOptions* options, SolveResult*
             search.collected.push_back(std::move(solution));
         }
         auto bound = std::chrono::duration<double>(options->seconds);
-        printRanked(&search, options->limit, started + std::chrono::duration_cast<std::chrono::nanoseconds>(bound),
-            result);
+        printRanked(
+            &search, options->limit, started + std::chrono::duration_cast<std::chrono::nanoseconds>(bound), result);
     }
 }
