@@ -44,6 +44,21 @@ def expect(name, lines, out, err):
             failures.append(f"{name}: {stream}\n  wanted {want}\n  got    {got}")
 
 
+def run_shown(command, shown, cwd, env, stdin=""):
+    """Runs the example and checks what it prints against shown. A build
+    with sanitizers runs ten times slower, and a busy machine slower too: a
+    solve that its time bound (under a second) cut short is tried again with
+    time enough."""
+    status, out, err = run(command, cwd, env, stdin)
+    failed = len(failures)
+    expect(command, list(shown), out, err)
+    if len(failures) > failed and "--solve" in command and "-t " not in command:
+        del failures[failed:]
+        status, out, err = run(command.replace("orvane-find ", "orvane-find -t 600 ", 1), cwd, env, stdin)
+        expect(command, list(shown), out, err)
+    return status, out, err
+
+
 def run(command, cwd, env, stdin=""):
     result = subprocess.run(["bash", "-c", command], cwd=cwd, env=env, input=stdin, capture_output=True, text=True,
                             timeout=120)
@@ -112,20 +127,7 @@ def main():
                 where = lists["es"]
             elif "orvane-find" in command and not os.path.exists(os.path.join(cwd, "4.wl")):
                 where = lists["en"]
-            status, out, err = run(command, where, env, stdin)
-            if "--solve" in command and "-t " not in command:
-                # a build with sanitizers runs ten times slower, and a busy
-                # machine slower too: a solve that its time bound (under a
-                # second) cut short is tried again with time enough
-                failed = len(failures)
-                expect(command, list(shown), out, err)
-                if len(failures) > failed:
-                    del failures[failed:]
-                    status, out, err = run(command.replace("orvane-find ", "orvane-find -t 600 ", 1), where, env,
-                                           stdin)
-                    expect(command, list(shown), out, err)
-            else:
-                expect(command, list(shown), out, err)
+            status, out, err = run_shown(command, shown, where, env, stdin)
             moved = re.search(r"(?:^|&& )cd (\S+)$", command)
             if moved:
                 cwd = os.path.join(cwd, moved.group(1))
@@ -137,10 +139,11 @@ def main():
                 # the lists the build made of the same dictionary
                 os.symlink(lists["en"], os.path.join(cwd, "lists"))
                 continue
-            status, out, err = run(command, cwd, env)
             if shown is not None:
-                expect(command, list(shown), out, err)
-            elif status != 0:
+                status, out, err = run_shown(command, shown, cwd, env)
+            else:
+                status, out, err = run(command, cwd, env)
+            if shown is None and status != 0:
                 failures.append(f"{command}: status {status}\n{err}")
     for failure in failures:
         print(failure, file=sys.stderr)
