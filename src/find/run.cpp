@@ -414,9 +414,9 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
     }
     setInitials(&puzzle, &letters);
     // with --prove the model weighs the words in the search, where their
-    // candidates in context fit in memory; else it orders the search's best
-    // else, in a text short enough that the counts' best may all miss,
-    // the model steers a search of its own on a copy, first
+    // candidates in context fit in memory; else, in a text short enough
+    // that the counts' best may all miss, it steers a search of its own on
+    // a copy first, and then orders the searches' best
     Context context;
     int inContext = wordModel != nullptr && contextFits(&puzzle);
     int steers = inContext && !options->prove && puzzle.text.words.size() <= STEER_WORDS;
