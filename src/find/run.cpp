@@ -270,11 +270,8 @@ int undivided(const RunOptions* options, const std::string& shown, const std::st
         data->runningMade = 1;
     }
     if (!data->lettersMade) {
-        if (model != nullptr) {
-            lettersBuild(&data->letters, model);
-        } else {
-            lettersOfTable(&data->letters, table);
-        }
+        LetterBuild build = { &data->letters, model, table };
+        buildLetters(&build);
         data->lettersMade = 1;
     }
     return solveUndivided(options, shown, cipherLetters, starts, &data->running, model, &data->letters,
