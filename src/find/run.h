@@ -27,6 +27,7 @@ inline double runDefaultSeconds(const RunOptions* options)
 {
     return options->undivided || options->prove ? THOROUGH_SECONDS : DEFAULT_SECONDS;
 }
+
 // The search goes a step deeper per distinct word, on the stack, and keeps
 // each word's candidates at every step: beyond some 600 words of a few
 // thousand candidates each, even its first dive meets the memory bound.
