@@ -1,5 +1,6 @@
 #include "frequencies.h"
 #include "score.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
-// Unpacks the page's data while the page is still read: each piece of it
-// goes, as soon as it is read, to a worker that decodes and gunzips it, so
-// that unpacking overlaps reading instead of following it. The pieces are
-// the base64 text of script elements of class "pack", each followed by
-// a call of orvanePackPiece; window.orvanePack is the promise of the data.
+// Unpacks the page's data while the page is still read: a pack a language
+// (web/assemble.js), the base64 text of script elements of class "pack",
+// each followed by a call of orvanePackPiece. The language the address
+// asks for (English by default) is unpacked first, each piece going to a
+// worker that decodes and gunzips it as soon as it is read, so that
+// unpacking overlaps reading; any other only when orvanePack asks for it,
+// so that a load pays for one language. orvanePack(lang) is the promise of
+// a language's pack.
 'use strict';
 
 function orvaneUnpacker() {
@@ -24,32 +27,71 @@ function orvaneUnpacker() {
     };
 }
 
-const orvaneUnpacking = new Worker(
-    URL.createObjectURL(new Blob(['(' + orvaneUnpacker.toString() + ')()'], { type: 'text/javascript' })),
+const orvaneUnpackerUrl = URL.createObjectURL(
+    new Blob(['(' + orvaneUnpacker.toString() + ')()'], { type: 'text/javascript' }),
 );
 
-window.orvanePack = new Promise((resolve, reject) => {
-    orvaneUnpacking.onmessage = (event) => {
-        orvaneUnpacking.terminate();
-        if (event.data instanceof ArrayBuffer) {
-            resolve(event.data);
-        } else {
-            reject(new Error(event.data.error));
-        }
-    };
-    orvaneUnpacking.onerror = (event) => {
-        event.preventDefault();
-        reject(new Error(event.message || 'the data could not be unpacked'));
-    };
-});
+// By language: the worker unpacking it, the promise of its data, and
+// whether its last piece was read.
+const orvanePacks = {};
 
-// Sends the piece just read (the element before the calling script) to be
-// unpacked; after the last, ends the data.
-function orvanePackPiece(last) {
-    const piece = document.currentScript.previousElementSibling;
-    orvaneUnpacking.postMessage(piece.textContent.trim());
+function orvaneUnpacking(lang) {
+    if (orvanePacks[lang] !== undefined) {
+        return orvanePacks[lang];
+    }
+    const worker = new Worker(orvaneUnpackerUrl);
+    const unpacking = { worker, ended: false, promise: null };
+    unpacking.promise = new Promise((resolve, reject) => {
+        worker.onmessage = (event) => {
+            worker.terminate();
+            if (event.data instanceof ArrayBuffer) {
+                resolve(event.data);
+            } else {
+                reject(new Error(event.data.error));
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            reject(new Error(event.message || 'the data could not be unpacked'));
+        };
+    });
+    orvanePacks[lang] = unpacking;
+    return unpacking;
+}
+
+// Sends a piece read to be unpacked, and ends the data after the last.
+function orvaneSend(unpacking, piece, last) {
+    unpacking.worker.postMessage(piece.textContent.trim());
     piece.remove();
     if (last) {
-        orvaneUnpacking.postMessage(null);
+        unpacking.ended = true;
+        unpacking.worker.postMessage(null);
     }
+}
+
+// The language the page opens with, as its address names it.
+const orvaneFirstLanguage = (/(?:^#|&)lang=([a-z]+)/.exec(location.hash) || [])[1] || 'en';
+
+// The piece just read (the element before the calling script): unpacked at
+// once where its language is wanted, else kept until it is.
+function orvanePackPiece(lang, last) {
+    const piece = document.currentScript.previousElementSibling;
+    if (lang === orvaneFirstLanguage || orvanePacks[lang] !== undefined) {
+        orvaneSend(orvaneUnpacking(lang), piece, last);
+    } else if (last) {
+        piece.dataset.last = '1';
+    }
+}
+
+// The promise of a language's pack; its pieces already read are sent now,
+// the rest as they are read.
+function orvanePack(lang) {
+    const first = orvanePacks[lang] === undefined;
+    const unpacking = orvaneUnpacking(lang);
+    if (first) {
+        for (const piece of document.querySelectorAll(`script.pack[data-lang="${lang}"]`)) {
+            orvaneSend(unpacking, piece, piece.dataset.last === '1');
+        }
+    }
+    return unpacking.promise;
 }

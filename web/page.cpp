@@ -1,7 +1,7 @@
 // What the page's WebAssembly build exports: the solve of orvane-find
-// --solve, run as the command runs it, with the lists of american-english in
-// /lists, those of Debian's Spanish word list in /lists-es, and the
-// built-in English data and the Spanish counts and model handed over by the page.
+// --solve, run as the command runs it, with each language's lists in
+// /lists (English's) and /lists-LANG, and its built-in model and tables
+// handed over by the page when the language is first chosen.
 
 #include "builtin.h"
 #include "clued.h"
@@ -24,23 +24,31 @@ namespace {
 // searches' node budgets, not the clock, end nearly every solve
 constexpr double PAGE_SECONDS = 10;
 
-const char* frequencies = "";
-size_t frequenciesSize = 0;
-const void* model = nullptr;
-size_t modelSize = 0;
-const char* spanish = "";
-size_t spanishSize = 0;
-const void* spanishModel = nullptr;
-size_t spanishModelSize = 0;
+// What the page handed over of a language, and its models and counts as
+// read by its first solve.
+struct PageLanguage {
+    const void* model = nullptr;
+    size_t modelSize = 0;
+    const void* tables = nullptr;
+    size_t tablesSize = 0;
+    RunData data;
+};
 
-// each language's models and counts, read and made by its first solve
-RunData englishData;
-RunData spanishData;
+// by language, in the order of LANGUAGES
+PageLanguage languages[8];
+
+// The language of code, or null.
+PageLanguage* pageLanguage(const char* code)
+{
+    const Language* lang = langNamed(code);
+    size_t at = lang != nullptr ? static_cast<size_t>(lang - LANGUAGES) : sizeof languages / sizeof languages[0];
+    return at < sizeof languages / sizeof languages[0] ? &languages[at] : nullptr;
+}
 
 SolveResult lastResult;
 // the language and the lists of the last solve
 const Language* lastLanguage = langEnglish();
-const char* lastDir = "/lists";
+std::string lastDir = "/lists";
 
 } // namespace
 
@@ -48,65 +56,51 @@ const char* lastDir = "/lists";
 // the page can set out its letters.
 EM_JS(void, pageShowText, (const char* shown), { Module["onShown"](UTF8ToString(shown)); });
 
-const char* englishFrequencies(size_t* size)
-{
-    *size = frequenciesSize;
-    return frequencies;
-}
-
 const void* englishModel(size_t* size)
 {
-    *size = modelSize;
-    return model;
-}
-
-// The page carries the counts and model of Spanish, the competitions'
-// language, alone of the other languages.
-const char* languageFrequencies(const char* code, size_t* size)
-{
-    int isSpanish = std::strcmp(code, "es") == 0;
-    *size = isSpanish ? spanishSize : 0;
-    return isSpanish ? spanish : "";
+    return languageModel("en", size);
 }
 
 const void* languageModel(const char* code, size_t* size)
 {
-    int isSpanish = std::strcmp(code, "es") == 0;
-    *size = isSpanish ? spanishModelSize : 0;
-    return isSpanish ? spanishModel : nullptr;
+    const PageLanguage* language = pageLanguage(code);
+    *size = language != nullptr ? language->modelSize : 0;
+    return language != nullptr ? language->model : nullptr;
+}
+
+const void* languageTables(const char* code, size_t* size)
+{
+    const PageLanguage* language = pageLanguage(code);
+    *size = language != nullptr ? language->tablesSize : 0;
+    return language != nullptr ? language->tables : nullptr;
 }
 
 extern "C" {
 
-// Hands over data/english.freq and data/english.lm (8-byte aligned), which
-// must stay where they are.
-EMSCRIPTEN_KEEPALIVE void pageSetData(
-    const char* frequencyData, size_t frequencySize, const void* modelData, size_t modelDataSize)
+// Hands over the language's model and tables (8-byte aligned, as
+// builtin.h has them), which must stay where they are. Returns 0 for a
+// code of no language.
+EMSCRIPTEN_KEEPALIVE int pageSetLanguage(
+    const char* code, const void* model, size_t modelSize, const void* tables, size_t tablesSize)
 {
-    frequencies = frequencyData;
-    frequenciesSize = frequencySize;
-    model = modelData;
-    modelSize = modelDataSize;
-    englishData = RunData {};
-}
-
-// Hands over data/es.freq and data/es.lm (8-byte aligned), which must stay
-// where they are.
-EMSCRIPTEN_KEEPALIVE void pageSetSpanish(const char* data, size_t size, const void* modelData, size_t modelDataSize)
-{
-    spanish = data;
-    spanishSize = size;
-    spanishModel = modelData;
-    spanishModelSize = modelDataSize;
-    spanishData = RunData {};
+    PageLanguage* language = pageLanguage(code);
+    if (language == nullptr) {
+        return 0;
+    }
+    language->model = model;
+    language->modelSize = modelSize;
+    language->tables = tables;
+    language->tablesSize = tablesSize;
+    language->data = RunData {};
+    return 1;
 }
 
 // Solves text with the letters known (a -k value, or "") as orvane-find
 // --lang LANG -n limit [--no-self] [--undivided] [--prove] [--keyed]
 // [--crib CRIB ...] --solve does, the cribs given as one text with ';'
 // between them: solution lines on standard output, messages on standard
-// error. LANG is "en" or "es"; another is English. Returns the command's
-// exit status.
+// error. LANG is a code of --lang; another is English. Returns the
+// command's exit status.
 EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long limit, int noSelf, int undivided,
     int prove, const char* cribs, int keyed, const char* lang)
 {
@@ -124,13 +118,12 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
     for (const std::string& crib : cribTexts) {
         cribList.push_back(crib.c_str());
     }
-    int spanishText = std::strcmp(lang, "es") == 0;
-    RunOptions options = { spanishText ? "/lists-es" : "/lists", {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf,
-        0, nullptr, undivided, prove, 0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(),
-        static_cast<int>(cribList.size()), spanishText ? langNamed("es") : langEnglish() };
+    const Language* language = langNamed(lang) != nullptr ? langNamed(lang) : langEnglish();
+    lastDir = language == langEnglish() ? "/lists" : std::string("/lists-") + language->code;
+    RunOptions options = { lastDir.c_str(), {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided,
+        prove, 0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(), static_cast<int>(cribList.size()), language };
     langAlphabet = options.language->letters;
     lastLanguage = options.language;
-    lastDir = options.dir;
     keyClear(&options.known);
     int status = FIND_ERROR;
     std::string piece = text;
@@ -150,7 +143,8 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
         }
         // letters that run together may make a word longer than a list's
         if (folds && (parsed || piece.size() > MOST_TEXT || undivided)) {
-            status = runSolve(&options, &piece, 1, &lastResult, spanishText ? &spanishData : &englishData);
+            PageLanguage* loaded = pageLanguage(language->code);
+            status = runSolve(&options, &piece, 1, &lastResult, loaded != nullptr ? &loaded->data : nullptr);
         }
     }
     std::fflush(stdout);
@@ -191,9 +185,9 @@ EMSCRIPTEN_KEEPALIVE const char* pageKey()
     static const Language* bookLanguage = nullptr;
     if (bookLanguage != lastLanguage) {
         bookLanguage = lastLanguage;
-        // the words the solve weighs: the built-in model's, or Spanish's counts'
+        // the words the solve weighs: the built-in model's
         RunOptions options = {};
-        options.dir = lastDir;
+        options.dir = lastDir.c_str();
         options.verbose = 1;
         options.language = lastLanguage;
         LanguageModel weighing;

@@ -3,8 +3,18 @@
 // under the cipher letters, where a plain letter typed fixes that letter.
 'use strict';
 
-// the letters of each language's cryptograms: Spanish has Ñ besides
-const ALPHABETS = { en: 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', es: 'ABCDEFGHIJKLMNÑOPQRSTUVWXYZ' };
+// the languages as --lang names them, in the menu's order, and the letters
+// of their cryptograms: Spanish has Ñ besides, the others fold theirs to A to Z
+const LATIN = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+const LANGUAGES = {
+    en: { name: 'English', letters: LATIN },
+    es: { name: 'Spanish (español)', letters: 'ABCDEFGHIJKLMNÑOPQRSTUVWXYZ' },
+    de: { name: 'German (Deutsch)', letters: LATIN },
+    fr: { name: 'French (français)', letters: LATIN },
+    it: { name: 'Italian (italiano)', letters: LATIN },
+    pt: { name: 'Portuguese (português)', letters: LATIN },
+    nl: { name: 'Dutch (Nederlands)', letters: LATIN },
+};
 // a pause in typing before the search starts again
 const TYPING_PAUSE_MS = 150;
 // how long a search runs before a second worker starts beside it
@@ -42,7 +52,7 @@ const state = {
     clues: '', // word clues, as -k takes them: QWBYQ=racer
     crib: '', // as --crib, several with ';' between them
     keyed: false, // as --keyed
-    lang: 'en', // as --lang: en or es
+    lang: 'en', // as --lang: en, es, de, fr, it, pt or nl
     lines: [], // those of the page of solutions shown
     received: 0, // lines the search gave, those of the pages before included
     page: 0, // of PAGE_SIZE solutions: the first, the next, ...
@@ -53,7 +63,7 @@ const state = {
 
 // The letters of the language's alphabet.
 function letters() {
-    return ALPHABETS[state.lang];
+    return LANGUAGES[state.lang].letters;
 }
 
 // ---- the address's fragment: #text=...&k=...
@@ -96,7 +106,7 @@ function readFragment() {
     state.clues = fields.clues || '';
     state.crib = fields.crib || '';
     state.keyed = fields.keyed === '1';
-    state.lang = fields.lang === 'es' && hasSpanish() ? 'es' : 'en';
+    state.lang = hasLanguage(fields.lang) ? fields.lang : 'en';
     state.page = 0;
     state.known = {};
     state.knownAsGiven = '';
@@ -151,11 +161,12 @@ function writeFragment() {
 
 // ---- the workers: one searching, one started and waiting
 
-const pack = { index: JSON.parse(document.getElementById('pack-index').textContent), data: null };
+// by language: where each file of its pack lies (web/assemble.js)
+const packIndex = JSON.parse(document.getElementById('pack-index').textContent);
 
-// Whether the page carries Spanish: a build without its word list has none.
-function hasSpanish() {
-    return pack.index.some((entry) => entry.name === 'es.freq');
+// Whether the page carries the language: a build without its word list has none.
+function hasLanguage(lang) {
+    return Object.hasOwn(packIndex, lang) && Object.hasOwn(LANGUAGES, lang);
 }
 let spare = null; // a promise of a worker ready to solve
 let active = null; // { worker, id } while a search runs
@@ -167,9 +178,25 @@ const workerUrl = URL.createObjectURL(
     new Blob([document.getElementById('worker-source').textContent], { type: 'text/javascript' }),
 );
 
+// Hands the worker the language's pack, unpacked once by the page and
+// copied for each worker, unless it has it: the worker takes it before
+// the solve that follows.
+function giveLanguage(worker, lang) {
+    if (!worker.languages.has(lang)) {
+        worker.languages.set(lang, orvanePack(lang).then((data) => {
+            // each worker its own copy, handed over rather than copied again
+            const copy = data.slice(0);
+            worker.postMessage({ type: 'language', lang, pack: copy, index: packIndex[lang] }, [copy]);
+        }));
+    }
+    return worker.languages.get(lang);
+}
+
+// A worker with its solver started and the language of the moment given.
 function startWorker() {
     return new Promise((resolve, reject) => {
         const worker = new Worker(workerUrl);
+        worker.languages = new Map(); // language -> the promise of its pack handed over
         worker.onmessage = (event) => {
             if (event.data.type === 'ready') {
                 resolve(worker);
@@ -182,14 +209,8 @@ function startWorker() {
             event.preventDefault();
             reject(new Error(event.message || 'the solver did not start'));
         };
-        pack.data.then(
-            (data) => {
-                // each worker its own copy, handed over rather than copied again
-                const copy = data.slice(0);
-                worker.postMessage({ type: 'start', pack: copy, index: pack.index }, [copy]);
-            },
-            () => {},
-        );
+        worker.postMessage({ type: 'start' });
+        giveLanguage(worker, state.lang).catch(() => {});
     });
 }
 
@@ -240,13 +261,24 @@ async function solve() {
     }
     setStatus('searching', 'Searching…');
     elements.stop.disabled = false;
+    const lang = state.lang;
     let worker = null;
     try {
         worker = await takeWorker();
+        if (!worker.languages.has(lang) && id === searchId) {
+            setStatus('searching', 'Loading ' + LANGUAGES[lang].name + '…');
+        }
+        await giveLanguage(worker, lang);
+        if (id === searchId) {
+            setStatus('searching', 'Searching…');
+        }
     } catch (error) {
         if (id === searchId) {
             setStatus('error', 'The solver did not start: ' + error.message);
             elements.stop.disabled = true;
+        }
+        if (worker !== null && idle === null) {
+            idle = worker;
         }
         return;
     }
@@ -272,7 +304,7 @@ async function solve() {
     worker.postMessage({
         type: 'solve', id, text: state.text, known: knownForSolve(), limit: PAGE_SIZE * (state.page + 1),
         noSelf: state.noSelf, undivided: state.undivided, prove: state.prove, crib: state.crib, keyed: state.keyed,
-        lang: state.lang,
+        lang,
     });
     // most searches end sooner; a longer one gets a worker ready to take over
     // from it, without slowing those that do not
@@ -673,16 +705,16 @@ window.addEventListener('hashchange', () => {
     solve();
 });
 
-if (!hasSpanish()) {
-    elements.lang.querySelector('option[value="es"]').remove();
+// the menu: the languages the page carries, English first
+for (const lang of Object.keys(LANGUAGES).filter(hasLanguage)) {
+    elements.lang.add(new Option(LANGUAGES[lang].name, lang));
 }
 readFragment();
 showControls();
 setStatus('loading', 'Loading the lists and the language model…');
-pack.data = window.orvanePack;
 // the first worker starts while the data is unpacked
 keepSpare();
-pack.data.then(
+orvanePack(state.lang).then(
     () => solve(),
     (error) => setStatus('error', 'The page could not read its data: ' + error.message),
 );

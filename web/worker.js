@@ -13,27 +13,27 @@ function place(bytes) {
     return at;
 }
 
-// The pack: the built-in data and the lists, as web/assemble.js laid them out.
-function unpack(pack, index) {
+// A language's pack, as web/assemble.js laid it out: its model and tables
+// handed to the solver, its lists written where the solve reads them.
+function unpack(lang, pack, index) {
     const file = (name) => {
         const entry = index.find((e) => e.name === name);
         return new Uint8Array(pack, entry.offset, entry.size);
     };
-    const frequencies = file('english.freq');
-    const model = file('english.lm');
-    solver._pageSetData(place(frequencies), frequencies.length, place(model), model.length);
-    if (index.some((e) => e.name === 'es.freq')) {
-        const spanish = file('es.freq');
-        const spanishModel = file('es.lm');
-        solver._pageSetSpanish(place(spanish), spanish.length, place(spanishModel), spanishModel.length);
-    }
-    for (const folder of ['lists', 'lists-es']) {
-        solver.FS.mkdir('/' + folder);
-    }
+    const model = file('model');
+    const tables = file('tables');
+    const folder = lang === 'en' ? '/lists' : '/lists-' + lang;
+    solver.FS.mkdir(folder);
     for (const entry of index) {
-        if (entry.name.startsWith('lists/') || entry.name.startsWith('lists-es/')) {
-            solver.FS.writeFile('/' + entry.name, file(entry.name));
+        if (entry.name.startsWith('lists/')) {
+            solver.FS.writeFile(folder + '/' + entry.name.slice('lists/'.length), file(entry.name));
         }
+    }
+    const code = place(new TextEncoder().encode(lang + '\0'));
+    const handed = solver._pageSetLanguage(code, place(model), model.length, place(tables), tables.length);
+    solver._free(code);
+    if (!handed) {
+        throw new Error('the page has no language ' + lang);
     }
 }
 
@@ -72,13 +72,18 @@ const starting = createSolver({
     onShown: (text) => postMessage({ type: 'shown', id: current, text }),
 });
 
-onmessage = async (event) => {
-    const message = event.data;
+// One message after another, a language's pack before the solve that needs it.
+async function handle(message) {
     if (message.type === 'start') {
         try {
             solver = await starting;
-            unpack(message.pack, message.index);
             postMessage({ type: 'ready' });
+        } catch (error) {
+            postMessage({ type: 'failed', message: String(error.message || error) });
+        }
+    } else if (message.type === 'language') {
+        try {
+            unpack(message.lang, message.pack, message.index);
         } catch (error) {
             postMessage({ type: 'failed', message: String(error.message || error) });
         }
@@ -86,4 +91,9 @@ onmessage = async (event) => {
         solve(message.id, message.text, message.known, message.limit, message.noSelf, message.undivided,
             message.prove, message.crib, message.keyed, message.lang || 'en');
     }
+}
+
+let handled = Promise.resolve();
+onmessage = (event) => {
+    handled = handled.then(() => handle(event.data));
 };

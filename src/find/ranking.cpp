@@ -1,6 +1,7 @@
 #include "ranking.h"
 
 #include "arpa.h"
+#include "tables.h"
 #include "unigram.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ int rankingLoad(const RunOptions* options, LanguageModel* model, std::string* mo
         }
         // as in English: the subtitle counts steer the search, the model
         // counted from running text weighs words in context
-        return freqLoadLanguage(table, lang) && lmLoadLanguage(model, lang);
+        return freqLoadBuiltin(table, lang) && lmLoadLanguage(model, lang);
     }
     if (options->model != nullptr ? !arpaRead(model, modelData, options->model)
                                   : options->frequencies == nullptr && !lmLoadBuiltin(model)) {
@@ -54,4 +55,9 @@ int rankingLoad(const RunOptions* options, LanguageModel* model, std::string* mo
     return options->frequencies != nullptr ? freqLoadFile(table, options->frequencies)
         : options->model != nullptr        ? tableOfModel(table, model, options->model, lang)
                                            : freqLoadBuiltin(table);
+}
+
+int rankingBuiltin(const RunOptions* options)
+{
+    return options->frequencies == nullptr && options->model == nullptr;
 }

@@ -13,3 +13,7 @@
 // Returns 0 after saying on standard error what is wrong; the model's data
 // is kept in *modelData, which must outlive it.
 int rankingLoad(const RunOptions* options, LanguageModel* model, std::string* modelData, FrequencyTable* table);
+
+// Whether a solve ranks by the built-in data alone, without -f or -m: its
+// letter model and running-text statistics are then the built-in tables'.
+int rankingBuiltin(const RunOptions* options);

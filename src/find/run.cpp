@@ -10,6 +10,7 @@
 #include "model.h"
 #include "ranking.h"
 #include "say.h"
+#include "tables.h"
 #include "text.h"
 #include "undivided.h"
 
@@ -365,6 +366,16 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         return FIND_ERROR;
     }
     data->loaded = 1;
+    BuiltTables tables;
+    if (!data->lettersMade && rankingBuiltin(options)) {
+        if (!tablesBuiltin(&tables, options->language)) {
+            return FIND_ERROR;
+        }
+        tablesLetters(&tables, &data->letters);
+        tablesRunning(&tables, &data->running);
+        data->lettersMade = 1;
+        data->runningMade = 1;
+    }
     const LanguageModel& model = data->model;
     const FrequencyTable& table = data->table;
     // English has a word model but under -f; the others always have one,

@@ -163,3 +163,38 @@ test('Spanish from the address: the command\'s lines for --lang es, Ñ in the gr
     assert.equal(await page.$$eval('#letters input', (inputs) => inputs.length), 26);
     check(page);
 });
+
+test('every language of the command in the menu, each loaded only once chosen, with the command\'s lines', async () => {
+    // a sentence of each, enciphered with a key that moves every letter
+    const sentences = {
+        de: 'DER HUND LIEF SCHNELL UEBER DIE GRUENE WIESE ZUM ALTEN HAUS',
+        fr: 'LE CHAT DORT SUR LA TABLE DE LA CUISINE PENDANT QUE LA PLUIE TOMBE',
+        it: 'IL GATTO DORME SUL TAVOLO DELLA CUCINA MENTRE FUORI PIOVE',
+        pt: 'O GATO DORME EM CIMA DA MESA DA COZINHA ENQUANTO CHOVE LA FORA',
+        nl: 'DE KAT SLAAPT OP DE TAFEL IN DE KEUKEN TERWIJL HET BUITEN REGENT',
+    };
+    const plain = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+    const cipher = 'QWERTYUIOPASDFGHJKLZXCVBNM';
+    const encipher = (text) => [...text].map((c) => (plain.includes(c) ? cipher[plain.indexOf(c)] : c)).join('');
+    const page = await open(fragment(encipher(sentences.de)) + '&lang=de');
+    assert.deepEqual(await page.$$eval('#lang option', (options) => options.map((option) => option.value)),
+        ['en', 'es', 'de', 'fr', 'it', 'pt', 'nl']);
+    let shown = await settle(page);
+    // the address's language alone was unpacked for the first solutions
+    assert.deepEqual(await page.evaluate(() => Object.keys(orvanePacks)), ['de']);
+    for (const lang of Object.keys(sentences)) {
+        if (lang !== 'de') {
+            await page.fill('#text', encipher(sentences[lang]));
+            await page.selectOption('#lang', lang);
+            shown = await settle(page);
+        }
+        const expected = command(encipher(sentences[lang]), '',
+            ['--lang', lang, '-d', process.env.ORVANE_PAGE_LISTS + '-' + lang]);
+        assert.equal(shown.state, 'done', lang);
+        assert.ok(expected.lines.length > 0, lang);
+        assert.deepEqual(shown.lines, expected.lines, lang);
+        assert.ok(shown.hash.includes('lang=' + lang), shown.hash);
+    }
+    assert.deepEqual(await page.evaluate(() => Object.keys(orvanePacks)), Object.keys(sentences));
+    await close(page);
+});

@@ -22,7 +22,7 @@ struct Best {
 float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned char* plain, float floor)
 {
     const unsigned char* cipher = best->cipher;
-    const float* table = best->running->logProbability.data();
+    const float* table = runningTable(best->running);
     size_t grams = best->n >= 4 ? best->n - 3 : 0;
     for (size_t i = 0; i < 3 && i < best->n; ++i) {
         plain[i] = plainOf[cipher[i]];
@@ -197,8 +197,10 @@ int keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n
         return 0;
     }
     float most = -INFINITY;
-    for (float p : running->logProbability) {
-        most = std::max(most, p);
+    const float* table = runningTable(running);
+    size_t letters = static_cast<size_t>(running->letters);
+    for (size_t i = 0; i < letters * letters * letters * letters; ++i) {
+        most = std::max(most, table[i]);
     }
     threads = std::max(1u, std::min(threads, 8u));
     std::vector<Share> shares(threads);

@@ -2,87 +2,58 @@
 
 #include <cstring>
 
-// The word counts of a language, data/LANG.freq, between orvaneCountsLANG
-// and orvaneCountsLANGEnd; and its model of words in context, data/LANG.lm,
-// between orvaneModelLANG and orvaneModelLANGEnd, aligned as its arrays need.
-#define ORVANE_COUNTS(lang)                                                                                            \
-    ".global orvaneCounts" #lang "\n"                                                                                  \
-    ".global orvaneCounts" #lang "End\n"                                                                               \
-    "orvaneCounts" #lang ":\n"                                                                                         \
-    ".incbin \"" ORVANE_DATA_DIR "/" #lang ".freq\"\n"                                                                 \
-    "orvaneCounts" #lang "End:\n"                                                                                      \
+// Each language's model, data/LANG.lm (English's data/english.lm), between
+// orvaneModelLANG and orvaneModelLANGEnd, and its tables, made at build
+// time in ORVANE_TABLES_DIR, between orvaneTablesLANG and
+// orvaneTablesLANGEnd, aligned as their arrays need.
+#define ORVANE_DATA(lang, model)                                                                                       \
     ".balign 8\n"                                                                                                      \
     ".global orvaneModel" #lang "\n"                                                                                   \
     ".global orvaneModel" #lang "End\n"                                                                                \
     "orvaneModel" #lang ":\n"                                                                                          \
-    ".incbin \"" ORVANE_DATA_DIR "/" #lang ".lm\"\n"                                                                   \
-    "orvaneModel" #lang "End:\n"
+    ".incbin \"" ORVANE_DATA_DIR "/" model "\"\n"                                                                      \
+    "orvaneModel" #lang "End:\n"                                                                                       \
+    ".balign 8\n"                                                                                                      \
+    ".global orvaneTables" #lang "\n"                                                                                  \
+    ".global orvaneTables" #lang "End\n"                                                                               \
+    "orvaneTables" #lang ":\n"                                                                                         \
+    ".incbin \"" ORVANE_TABLES_DIR "/" #lang ".tab\"\n"                                                                \
+    "orvaneTables" #lang "End:\n"
 
-// Places the built-in data in the program as it is: data/english.freq,
-// the word frequencies, between the symbols orvaneEnglish and
-// orvaneEnglishEnd, and data/english.lm, the language model, between
-// orvaneModel and orvaneModelEnd, aligned as its arrays need; then each
-// other language's.
-__asm__(".pushsection .rodata\n"
-        ".global orvaneEnglish\n"
-        ".global orvaneEnglishEnd\n"
-        "orvaneEnglish:\n"
-        ".incbin \"" ORVANE_ENGLISH_PATH "\"\n"
-        "orvaneEnglishEnd:\n"
-        ".balign 8\n"
-        ".global orvaneModel\n"
-        ".global orvaneModelEnd\n"
-        "orvaneModel:\n"
-        ".incbin \"" ORVANE_MODEL_PATH "\"\n"
-        "orvaneModelEnd:\n" ORVANE_COUNTS(es) ORVANE_COUNTS(de) ORVANE_COUNTS(fr) ORVANE_COUNTS(it) ORVANE_COUNTS(pt)
-            ORVANE_COUNTS(nl) ".popsection\n");
+__asm__(".pushsection .rodata\n" ORVANE_DATA(en, "english.lm") ORVANE_DATA(es, "es.lm") ORVANE_DATA(de, "de.lm")
+        ORVANE_DATA(fr, "fr.lm") ORVANE_DATA(it, "it.lm") ORVANE_DATA(pt, "pt.lm")
+            ORVANE_DATA(nl, "nl.lm") ".popsection\n");
 
-extern "C" const char orvaneEnglish[];
-extern "C" const char orvaneEnglishEnd[];
-extern "C" const char orvaneModel[];
-extern "C" const char orvaneModelEnd[];
-
-const char* englishFrequencies(size_t* size)
-{
-    *size = static_cast<size_t>(orvaneEnglishEnd - orvaneEnglish);
-    return orvaneEnglish;
-}
-
-const void* englishModel(size_t* size)
-{
-    *size = static_cast<size_t>(orvaneModelEnd - orvaneModel);
-    return orvaneModel;
-}
-
-#define ORVANE_COUNTS_OF(lang)                                                                                         \
-    extern "C" const char orvaneCounts##lang[];                                                                        \
-    extern "C" const char orvaneCounts##lang##End[];                                                                   \
+#define ORVANE_DATA_OF(lang)                                                                                           \
     extern "C" const char orvaneModel##lang[];                                                                         \
-    extern "C" const char orvaneModel##lang##End[];
-ORVANE_COUNTS_OF(es)
-ORVANE_COUNTS_OF(de)
-ORVANE_COUNTS_OF(fr)
-ORVANE_COUNTS_OF(it)
-ORVANE_COUNTS_OF(pt)
-ORVANE_COUNTS_OF(nl)
+    extern "C" const char orvaneModel##lang##End[];                                                                    \
+    extern "C" const char orvaneTables##lang[];                                                                        \
+    extern "C" const char orvaneTables##lang##End[];
+ORVANE_DATA_OF(en)
+ORVANE_DATA_OF(es)
+ORVANE_DATA_OF(de)
+ORVANE_DATA_OF(fr)
+ORVANE_DATA_OF(it)
+ORVANE_DATA_OF(pt)
+ORVANE_DATA_OF(nl)
 
 namespace {
 
-// What is built in of each language but English.
+// What is built in of a language.
 struct LanguageData {
     const char* code;
-    const char* counts;
-    const char* countsEnd;
     const char* model;
     const char* modelEnd;
+    const char* tables;
+    const char* tablesEnd;
 };
 
-#define ORVANE_DATA_OF(lang)                                                                                           \
+#define ORVANE_LANGUAGE(lang)                                                                                          \
     {                                                                                                                  \
-        #lang, orvaneCounts##lang, orvaneCounts##lang##End, orvaneModel##lang, orvaneModel##lang##End                  \
+#lang, orvaneModel##lang, orvaneModel##lang##End, orvaneTables##lang, orvaneTables##lang##End                  \
     }
-const LanguageData LANGUAGE_DATA[] = { ORVANE_DATA_OF(es), ORVANE_DATA_OF(de), ORVANE_DATA_OF(fr), ORVANE_DATA_OF(it),
-    ORVANE_DATA_OF(pt), ORVANE_DATA_OF(nl) };
+const LanguageData LANGUAGE_DATA[] = { ORVANE_LANGUAGE(en), ORVANE_LANGUAGE(es), ORVANE_LANGUAGE(de),
+    ORVANE_LANGUAGE(fr), ORVANE_LANGUAGE(it), ORVANE_LANGUAGE(pt), ORVANE_LANGUAGE(nl) };
 
 const LanguageData* dataOf(const char* code)
 {
@@ -96,11 +67,9 @@ const LanguageData* dataOf(const char* code)
 
 } // namespace
 
-const char* languageFrequencies(const char* code, size_t* size)
+const void* englishModel(size_t* size)
 {
-    const LanguageData* data = dataOf(code);
-    *size = data != nullptr ? static_cast<size_t>(data->countsEnd - data->counts) : 0;
-    return data != nullptr ? data->counts : "";
+    return languageModel("en", size);
 }
 
 const void* languageModel(const char* code, size_t* size)
@@ -108,4 +77,11 @@ const void* languageModel(const char* code, size_t* size)
     const LanguageData* data = dataOf(code);
     *size = data != nullptr ? static_cast<size_t>(data->modelEnd - data->model) : 0;
     return data != nullptr ? data->model : nullptr;
+}
+
+const void* languageTables(const char* code, size_t* size)
+{
+    const LanguageData* data = dataOf(code);
+    *size = data != nullptr ? static_cast<size_t>(data->tablesEnd - data->tables) : 0;
+    return data != nullptr ? data->tables : nullptr;
 }

@@ -1,6 +1,5 @@
 #include "frequencies.h"
 
-#include "builtin.h"
 #include "lines.h"
 
 #include <algorithm>
@@ -10,14 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-// The built-in table, data/english.freq, placed in the program by english.cpp.
-
 namespace {
 
-// The keys of the built-in table's first two letters: 26 first letters,
-// each with none or 26 after it.
-constexpr int PREFIX_SECONDS = 27;
-constexpr size_t PREFIX_KEYS = 26 * PREFIX_SECONDS;
+// The keys of a sorted table's first two letters: a first letter of the
+// longest alphabet, with none or a letter after it.
+constexpr int PREFIX_SECONDS = MOST_LETTERS + 1;
 
 // A line of a frequency file is a word and a number; one of this many
 // characters or more is no such line.
@@ -136,19 +132,24 @@ void startTable(FrequencyTable* table)
     table->total = 0;
     table->sorted = nullptr;
     table->sortedSize = 0;
-    table->prefixStart.clear();
+    table->prefixStart = nullptr;
     table->lang = langEnglish();
 }
 
-// Where the built-in table's lines are looked up: by first letter, and
-// second, or none for a word of one letter, in byte order (a line of one
-// letter comes first); -1 for a word whose first two bytes are others.
+int isLetter(char c)
+{
+    return c >= 'A' && c < 'A' + MOST_LETTERS;
+}
+
+// Where a sorted table's lines are looked up: by first letter, and second,
+// or none for a word of one letter, in byte order (a line of one letter
+// comes first); -1 for a word whose first two bytes are others.
 int prefixKey(const char* word, size_t n)
 {
-    if (word[0] < 'A' || word[0] > 'Z') {
+    if (!isLetter(word[0])) {
         return -1;
     }
-    int second = n < 2 ? 0 : word[1] >= 'A' && word[1] <= 'Z' ? word[1] - 'A' + 1 : -1;
+    int second = n < 2 ? 0 : isLetter(word[1]) ? word[1] - 'A' + 1 : -1;
     return second < 0 ? -1 : (word[0] - 'A') * PREFIX_SECONDS + second;
 }
 
@@ -218,46 +219,38 @@ int finishTable(FrequencyTable* table, const char* name)
 
 } // namespace
 
-int freqLoadBuiltin(FrequencyTable* table)
+int freqSortedForm(const FrequencyTable* table, std::string* text, std::vector<uint32_t>* prefixStart)
 {
-    startTable(table);
-    size_t size = 0;
-    const char* text = englishFrequencies(&size);
-    // the total, and the form that sortedCount relies on
-    size_t line = 0;
-    size_t lineNumber = 0;
-    size_t previous = 0;
-    size_t previousLength = 0;
-    while (line < size) {
-        ++lineNumber;
-        size_t at = line;
-        while (at < size && text[at] >= 'A' && text[at] <= 'Z') {
-            ++at;
-        }
-        size_t length = at - line;
-        size_t digits = at + 1;
-        while (digits < size && text[digits] >= '0' && text[digits] <= '9') {
-            ++digits;
-        }
-        int order = std::memcmp(text + previous, text + line, std::min(length, previousLength));
-        int inOrder = lineNumber == 1 || order < 0 || (order == 0 && previousLength < length);
-        if (length == 0 || at >= size || text[at] != ' ' || digits == at + 1 || digits >= size || text[digits] != '\n'
-            || !inOrder) {
-            reportMalformed("the built-in frequency table", lineNumber);
+    text->clear();
+    prefixStart->clear();
+    char count[32];
+    for (const FrequencyEntry& entry : table->entries) {
+        // a whole count, as the built-in tables' are, reads back as it was
+        if (!(entry.count < 1e15) || entry.count != std::floor(entry.count)) {
             return 0;
         }
-        table->total += countOf(text + at + 1, digits - at - 1);
-        for (size_t key = static_cast<size_t>(prefixKey(text + line, length)); table->prefixStart.size() <= key;) {
-            table->prefixStart.push_back(static_cast<uint32_t>(line));
+        const char* word = table->words.data() + entry.offset;
+        size_t at = text->size();
+        for (size_t key = static_cast<size_t>(prefixKey(word, entry.length)); prefixStart->size() <= key;) {
+            prefixStart->push_back(static_cast<uint32_t>(at));
         }
-        previous = line;
-        previousLength = length;
-        line = digits + 1;
+        std::snprintf(count, sizeof count, " %.0f\n", entry.count);
+        text->append(word, entry.length);
+        *text += count;
     }
-    table->prefixStart.resize(PREFIX_KEYS + 1, static_cast<uint32_t>(size));
+    prefixStart->resize(FREQ_PREFIX_KEYS + 1, static_cast<uint32_t>(text->size()));
+    return text->size() < UINT32_MAX;
+}
+
+void freqViewSorted(FrequencyTable* table, const char* text, size_t size, const uint32_t* prefixStart, double total,
+    const Language* lang)
+{
+    startTable(table);
+    table->lang = lang;
     table->sorted = text;
     table->sortedSize = size;
-    return table->total > 0;
+    table->prefixStart = prefixStart;
+    table->total = total;
 }
 
 int freqLoadFile(FrequencyTable* table, const char* path, const Language* lang)
@@ -310,14 +303,6 @@ int freqLoadText(FrequencyTable* table, const char* name, const char* text, size
         start = end;
     }
     return finishTable(table, name);
-}
-
-int freqLoadLanguage(FrequencyTable* table, const Language* lang)
-{
-    size_t size = 0;
-    const char* text = languageFrequencies(lang->code, &size);
-    std::string name = std::string("the built-in ") + lang->name + " word counts";
-    return freqLoadText(table, name.c_str(), text, size, lang);
 }
 
 double freqCount(const FrequencyTable* table, const char* word, size_t n)

@@ -23,20 +23,29 @@ struct FrequencyTable {
     std::string words; // the words, end to end
     std::vector<FrequencyEntry> entries;
     double total;
-    // the built-in table is searched where it lies, lines of "WORD COUNT" in
+    // a built-in table is searched where it lies, lines of "WORD COUNT" in
     // byte order of the words, instead of entries: it is read by no step
     // but the lookups, so that a run starts at once
     const char* sorted;
     size_t sortedSize;
-    std::vector<uint32_t> prefixStart; // by first two letters: where their lines start in sorted
+    const uint32_t* prefixStart; // FREQ_PREFIX_KEYS + 1, by first two letters: where their lines start in sorted
     const Language* lang; // whose letters the words are (langWordLetters)
 };
 
-// The table built in: SUBTLEX-US word counts (51 million words of film
-// subtitles), with the common contractions as words of their own. Returns 0
-// after printing on standard error a line that is not an upper-case word,
-// a space and a count, or a word out of order: the tests rule that out.
-int freqLoadBuiltin(FrequencyTable* table);
+// The keys of a sorted table's first two letters: a first letter, with none
+// or a letter after it.
+constexpr size_t FREQ_PREFIX_KEYS = MOST_LETTERS * (MOST_LETTERS + 1);
+
+// The sorted form of a loaded table, made at build time of the built-in
+// counts (tables.h): its lines of "WORD COUNT", the words in the internal
+// letters, and where the lines of each first two letters start. Returns 0
+// for a count that is not a whole number below 10^15, which the form
+// would not keep exactly.
+int freqSortedForm(const FrequencyTable* table, std::string* text, std::vector<uint32_t>* prefixStart);
+
+// A table of a sorted form where it lies, which must outlive the table.
+void freqViewSorted(FrequencyTable* table, const char* text, size_t size, const uint32_t* prefixStart, double total,
+    const Language* lang);
 
 // Loads the word counts of the file at path: one word and its count per
 // line, in either order, separated by spaces or tabs (as `uniq -c` or a
@@ -49,10 +58,6 @@ int freqLoadFile(FrequencyTable* table, const char* path, const Language* lang =
 // As freqLoadFile, for size bytes of text in memory, named name in messages.
 int freqLoadText(
     FrequencyTable* table, const char* name, const char* text, size_t size, const Language* lang = langEnglish());
-
-// The counts built in for a language other than English: of film subtitles
-// too (FrequencyWords, OpenSubtitles 2018), its 50,000 commonest words.
-int freqLoadLanguage(FrequencyTable* table, const Language* lang);
 
 // The count of a word of n upper-case letters; 0 when the table lacks it.
 double freqCount(const FrequencyTable* table, const char* word, size_t n);

@@ -115,16 +115,19 @@ void buildRows(LetterModel* letters)
 // holds LETTER_ORDER - 1 symbols, the oldest first.
 double symbolNats(const LetterModel* letters, const unsigned char* before, int k, unsigned char s)
 {
-    if (letters->rows.empty()) {
+    const float* rows = letters->rowsAt != nullptr ? letters->rowsAt : letters->rows.data();
+    if (letters->rowsAt == nullptr && letters->rows.empty()) {
         return std::log(static_cast<double>(langAlphabet + 1)); // a model never finished
     }
     for (; k > 0; --k) {
-        int32_t row = letters->rowOf[k][indexOf(before + (LETTER_ORDER - 1 - k), k)];
+        size_t context = indexOf(before + (LETTER_ORDER - 1 - k), k);
+        int32_t row = letters->rowsAt != nullptr ? letters->rowOfAt[k][context] : letters->rowOf[k][context];
         if (row != LETTER_NO_ROW) {
-            return letters->rows[static_cast<size_t>(row) * LETTER_SYMBOLS + s];
+            return rows[static_cast<size_t>(row) * LETTER_SYMBOLS + s];
         }
     }
-    return letters->rows[static_cast<size_t>(letters->rowOf[0][0]) * LETTER_SYMBOLS + s];
+    int32_t empty = letters->rowsAt != nullptr ? letters->rowOfAt[0][0] : letters->rowOf[0][0];
+    return rows[static_cast<size_t>(empty) * LETTER_SYMBOLS + s];
 }
 
 Cost toCost(double nats)
@@ -146,6 +149,7 @@ void lettersClear(LetterModel* letters)
     letters->counts[LETTER_ORDER - 1].reserve(size_t { LETTER_BLOCKS } * LETTER_SYMBOLS);
     letters->blockOf.assign(size / LETTER_SYMBOLS, LETTER_NO_ROW);
     letters->rows.clear();
+    letters->rowsAt = nullptr;
     letters->symbols = langAlphabet + 1;
 }
 

@@ -49,6 +49,10 @@ struct LetterModel {
     std::vector<int32_t> blockOf; // by longest context: its block of counts, or LETTER_NO_ROW
     std::vector<float> rows;
     std::vector<int32_t> rowOf[LETTER_ORDER];
+    // or the same tables made at build time, where they lie (tables.h), in
+    // place of rows and rowOf; null for a model made here
+    const float* rowsAt = nullptr;
+    const int32_t* rowOfAt[LETTER_ORDER] = {};
 };
 
 // Makes the model of the word model's words: those of letters only, after

@@ -68,6 +68,7 @@ void finish(RunningText* running, Counts* counts)
 {
     size_t size = counts->sizes[4];
     running->letters = static_cast<int>(counts->letters);
+    running->at = nullptr;
     running->logProbability.assign(size, 0);
     std::vector<double>& grams = counts->grams;
     double total = counts->total;
@@ -140,7 +141,7 @@ void runningOfWords(RunningText* running, const char* const* words, const double
 double runningScore(const RunningText* running, const unsigned char* letters, size_t n)
 {
     double score = 0;
-    const float* table = running->logProbability.data();
+    const float* table = runningTable(running);
     for (size_t i = 0; i + 4 <= n; ++i) {
         score += table[runningIndex(running, letters + i)];
     }

@@ -23,7 +23,14 @@
 struct RunningText {
     int letters;
     std::vector<float> logProbability;
+    const float* at = nullptr; // or the same table made at build time, where it lies (tables.h)
 };
+
+// The table of log probabilities, letters^4 of them.
+inline const float* runningTable(const RunningText* running)
+{
+    return running->at != nullptr ? running->at : running->logProbability.data();
+}
 
 // The index of the four letters at at.
 inline size_t runningIndex(const RunningText* running, const unsigned char* at)
