@@ -176,8 +176,10 @@ TEST(Letters, EveryCostIsTheDefinitionsWorkedOutSymbolBySymbol)
         for (int i = 0; i < 50; ++i) {
             std::string word = i < 10 ? words[static_cast<size_t>(i) % words.size()] : wordOf(14);
             SCOPED_TRACE(word);
-            // each symbol's cost is kept as a float: a thousandth apart at most
-            EXPECT_NEAR(costOf(letters, word.c_str()), directNats(counted, word) * COST_SCALE, 1.0);
+            // each symbol's cost is kept in thousandths of a nat: half of
+            // one apart at most, the word's end too
+            EXPECT_NEAR(costOf(letters, word.c_str()), directNats(counted, word) * COST_SCALE,
+                0.5 * static_cast<double>(word.size() + 1) + 1e-6);
         }
     }
 }

@@ -87,7 +87,7 @@ TEST(BuiltInTables, AreWhatTheLanguagesDataMakes)
         RunningText viewed;
         tablesRunning(&tables, &viewed);
         ASSERT_EQ(viewed.letters, running.letters);
-        EXPECT_EQ(std::memcmp(runningTable(&viewed), runningTable(&running), running.logProbability.size() * 4), 0);
+        EXPECT_EQ(std::memcmp(runningTable(&viewed), runningTable(&running), running.costs.size() * 2), 0);
     }
     langAlphabet = 26;
 }

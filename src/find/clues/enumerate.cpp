@@ -13,7 +13,7 @@ struct Best {
     const unsigned char* cipher;
     size_t n;
     size_t keep;
-    float most; // the most a four-letter sequence scores: bounds what the rest can add
+    Cost least; // the least a four-letter sequence costs: bounds what the rest can add
     std::vector<ClimbedKey>* best; // worst first once full
 };
 
@@ -22,20 +22,22 @@ struct Best {
 float scoreOrGiveUp(const Best* best, const unsigned char* plainOf, unsigned char* plain, float floor)
 {
     const unsigned char* cipher = best->cipher;
-    const float* table = runningTable(best->running);
+    const uint16_t* table = runningTable(best->running);
     size_t grams = best->n >= 4 ? best->n - 3 : 0;
     for (size_t i = 0; i < 3 && i < best->n; ++i) {
         plain[i] = plainOf[cipher[i]];
     }
-    float score = 0;
+    // the score is runningScore's, -cost in nats; the floor as a cost
+    Cost most = floor == -INFINITY ? INT64_MAX : static_cast<Cost>(std::ceil(-floor * COST_SCALE));
+    Cost cost = 0;
     for (size_t i = 0; i < grams; ++i) {
         plain[i + 3] = plainOf[cipher[i + 3]];
-        score += table[runningIndex(best->running, plain + i)];
-        if ((i & 3) == 3 && score + best->most * static_cast<float>(grams - 1 - i) < floor) {
+        cost += table[runningIndex(best->running, plain + i)];
+        if ((i & 3) == 3 && cost + best->least * static_cast<Cost>(grams - 1 - i) > most) {
             return -INFINITY;
         }
     }
-    return score;
+    return static_cast<float>(-static_cast<double>(cost) / COST_SCALE);
 }
 
 // The score a key must beat to be kept.
@@ -196,17 +198,17 @@ int keyedTexts(const RunningText* running, const unsigned char* cipher, size_t n
     if (keep == 0 || n == 0) {
         return 0;
     }
-    float most = -INFINITY;
-    const float* table = runningTable(running);
+    Cost least = UINT16_MAX;
+    const uint16_t* table = runningTable(running);
     size_t letters = static_cast<size_t>(running->letters);
     for (size_t i = 0; i < letters * letters * letters * letters; ++i) {
-        most = std::max(most, table[i]);
+        least = std::min<Cost>(least, table[i]);
     }
     threads = std::max(1u, std::min(threads, 8u));
     std::vector<Share> shares(threads);
     for (unsigned t = 0; t < threads; ++t) {
         shares[t]
-            = { { running, cipher, n, keep, most, nullptr }, book, kind, known, noSelf, t, threads, deadline, 0, {} };
+            = { { running, cipher, n, keep, least, nullptr }, book, kind, known, noSelf, t, threads, deadline, 0, {} };
     }
     climbOnThreads(runShare, shares.data(), threads);
     // the shares' best together, one per text

@@ -1,5 +1,6 @@
 #include "letters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,11 @@ namespace {
 constexpr size_t MAX_LETTERS = 64;
 // Longest contexts that the built-in model's words hold: some 7,500.
 constexpr size_t LETTER_BLOCKS = 8192;
+
+Cost toCost(double nats)
+{
+    return static_cast<Cost>(std::llround(nats * COST_SCALE));
+}
 
 unsigned char symbolOf(char letter)
 {
@@ -94,7 +100,7 @@ void buildRows(LetterModel* letters)
                 ? 0
                 : static_cast<size_t>(letters->rowOf[k - 1][context % (contexts / LETTER_SYMBOLS)] - belowFirst);
             const uint32_t* after = countsAfter(letters, k, context); // seen, as it has a row
-            float* nats = letters->rows.data() + static_cast<size_t>(row) * LETTER_SYMBOLS;
+            uint16_t* costs = letters->rows.data() + static_cast<size_t>(row) * LETTER_SYMBOLS;
             for (int s = 0; s < LETTER_SYMBOLS; ++s) {
                 double p = below[lower * LETTER_SYMBOLS + static_cast<size_t>(s)];
                 if (total > 0 && after != nullptr) {
@@ -103,7 +109,7 @@ void buildRows(LetterModel* letters)
                 if (k + 1 < LETTER_ORDER) {
                     here.push_back(p); // for the order above
                 }
-                nats[s] = static_cast<float>(-std::log(p));
+                costs[s] = static_cast<uint16_t>(std::min<Cost>(UINT16_MAX, toCost(-std::log(p))));
             }
         }
         below.swap(here);
@@ -113,11 +119,11 @@ void buildRows(LetterModel* letters)
 
 // -ln P(s | the last k symbols of before), k at most LETTER_ORDER - 1; before
 // holds LETTER_ORDER - 1 symbols, the oldest first.
-double symbolNats(const LetterModel* letters, const unsigned char* before, int k, unsigned char s)
+Cost symbolCost(const LetterModel* letters, const unsigned char* before, int k, unsigned char s)
 {
-    const float* rows = letters->rowsAt != nullptr ? letters->rowsAt : letters->rows.data();
+    const uint16_t* rows = letters->rowsAt != nullptr ? letters->rowsAt : letters->rows.data();
     if (letters->rowsAt == nullptr && letters->rows.empty()) {
-        return std::log(static_cast<double>(langAlphabet + 1)); // a model never finished
+        return toCost(std::log(static_cast<double>(langAlphabet + 1))); // a model never finished
     }
     for (; k > 0; --k) {
         size_t context = indexOf(before + (LETTER_ORDER - 1 - k), k);
@@ -128,11 +134,6 @@ double symbolNats(const LetterModel* letters, const unsigned char* before, int k
     }
     int32_t empty = letters->rowsAt != nullptr ? letters->rowOfAt[0][0] : letters->rowOf[0][0];
     return rows[static_cast<size_t>(empty) * LETTER_SYMBOLS + s];
-}
-
-Cost toCost(double nats)
-{
-    return static_cast<Cost>(std::llround(nats * COST_SCALE));
 }
 
 } // namespace
@@ -232,7 +233,7 @@ int lettersOfTable(LetterModel* letters, const FrequencyTable* table)
 Cost lettersCost(const LetterModel* letters, const char* word, size_t n)
 {
     unsigned char before[LETTER_ORDER - 1] = {}; // the boundary before the word
-    double nats = 0;
+    Cost cost = 0;
     int context = 1; // symbols usable as context: the boundary at first
     for (size_t i = 0; i <= n; ++i) {
         unsigned char symbol = 0;
@@ -243,16 +244,16 @@ Cost lettersCost(const LetterModel* letters, const char* word, size_t n)
             }
             symbol = symbolOf(word[i]);
         }
-        nats += symbolNats(letters, before, context, symbol);
+        cost += symbolCost(letters, before, context, symbol);
         std::memmove(before, before + 1, LETTER_ORDER - 2);
         before[LETTER_ORDER - 2] = symbol;
         context += context < LETTER_ORDER - 1;
     }
-    return toCost(nats);
+    return cost;
 }
 
 Cost lettersFirstCost(const LetterModel* letters, char first)
 {
     unsigned char before[LETTER_ORDER - 1] = {};
-    return toCost(symbolNats(letters, before, 1, symbolOf(first)));
+    return symbolCost(letters, before, 1, symbolOf(first));
 }

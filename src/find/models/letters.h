@@ -29,7 +29,8 @@
 // its counts in the block that blockOf gives it when first seen, as most of
 // the longest contexts never are. lettersFinish turns the counts into
 // tables, so that a letter costs an array read or two: rows of -ln P(symbol |
-// context), LETTER_SYMBOLS floats each, one for every context after which
+// context), LETTER_SYMBOLS costs each (thousandths of a nat, 16 bits: none
+// is near 65 nats), one for every context after which
 // anything was seen; rowOf[k] maps each context of k symbols to its row, or
 // LETTER_NO_ROW where there is none, whose estimate is then that of the
 // context without its oldest symbol. The empty context always has a row.
@@ -47,11 +48,11 @@ struct LetterModel {
     int symbols; // in use: the boundary and the langAlphabet letters when cleared
     std::vector<uint32_t> counts[LETTER_ORDER]; // emptied by lettersFinish
     std::vector<int32_t> blockOf; // by longest context: its block of counts, or LETTER_NO_ROW
-    std::vector<float> rows;
+    std::vector<uint16_t> rows;
     std::vector<int32_t> rowOf[LETTER_ORDER];
     // or the same tables made at build time, where they lie (tables.h), in
     // place of rows and rowOf; null for a model made here
-    const float* rowsAt = nullptr;
+    const uint16_t* rowsAt = nullptr;
     const int32_t* rowOfAt[LETTER_ORDER] = {};
 };
 

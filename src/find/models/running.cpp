@@ -1,5 +1,6 @@
 #include "running.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -69,7 +70,7 @@ void finish(RunningText* running, Counts* counts)
     size_t size = counts->sizes[4];
     running->letters = static_cast<int>(counts->letters);
     running->at = nullptr;
-    running->logProbability.assign(size, 0);
+    running->costs.assign(size, 0);
     std::vector<double>& grams = counts->grams;
     double total = counts->total;
     if (total > 0) {
@@ -97,7 +98,8 @@ void finish(RunningText* running, Counts* counts)
     double floor = sum > 0 ? sum * 1e-9 : 1;
     double all = sum + floor * static_cast<double>(size);
     for (size_t i = 0; i < size; ++i) {
-        running->logProbability[i] = static_cast<float>(std::log((grams[i] + floor) / all));
+        double cost = std::llround(-std::log((grams[i] + floor) / all) * COST_SCALE);
+        running->costs[i] = static_cast<uint16_t>(std::min<double>(UINT16_MAX, cost));
     }
 }
 
@@ -140,10 +142,10 @@ void runningOfWords(RunningText* running, const char* const* words, const double
 
 double runningScore(const RunningText* running, const unsigned char* letters, size_t n)
 {
-    double score = 0;
-    const float* table = runningTable(running);
+    Cost cost = 0;
+    const uint16_t* table = runningTable(running);
     for (size_t i = 0; i + 4 <= n; ++i) {
-        score += table[runningIndex(running, letters + i)];
+        cost += table[runningIndex(running, letters + i)];
     }
-    return score;
+    return -static_cast<double>(cost) / COST_SCALE;
 }

@@ -15,21 +15,21 @@
 // word, and those across the end of one word and the start of the next,
 // taken as independent words (a table of endings by a table of starts).
 //
-// After runningBuild, logProbability holds, for each of the letters^4
-// sequences of the alphabet of langAlphabet letters it was made in (index
-// ((a * L + b) * L + c) * L + d, letters from 0, L = letters), ln of its
-// share of all sequences, add-half smoothed, so that one never seen is
-// finite.
+// After runningBuild, costs holds, for each of the letters^4 sequences of
+// the alphabet of langAlphabet letters it was made in (index ((a * L + b) *
+// L + c) * L + d, letters from 0, L = letters), -ln of its share of all
+// sequences, add-half smoothed, so that one never seen is finite, in
+// thousandths of a nat: 16 bits hold the rarest, some 21 nats.
 struct RunningText {
     int letters;
-    std::vector<float> logProbability;
-    const float* at = nullptr; // or the same table made at build time, where it lies (tables.h)
+    std::vector<uint16_t> costs;
+    const uint16_t* at = nullptr; // or the same table made at build time, where it lies (tables.h)
 };
 
-// The table of log probabilities, letters^4 of them.
-inline const float* runningTable(const RunningText* running)
+// The table of costs, letters^4 of them.
+inline const uint16_t* runningTable(const RunningText* running)
 {
-    return running->at != nullptr ? running->at : running->logProbability.data();
+    return running->at != nullptr ? running->at : running->costs.data();
 }
 
 // The index of the four letters at at.
@@ -49,6 +49,6 @@ void runningOfTable(RunningText* running, const FrequencyTable* table);
 // Of words given with their weights: for tests.
 void runningOfWords(RunningText* running, const char* const* words, const double* weights, size_t count);
 
-// The log probability of the letters (from 0) as running text: the sum
-// over their four-letter sequences; 0 for fewer than four letters.
+// The log probability of the letters (from 0) as running text, in nats:
+// the sum over their four-letter sequences; 0 for fewer than four letters.
 double runningScore(const RunningText* running, const unsigned char* letters, size_t n);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char MAGIC[8] = { 'O', 'R', 'V', 'T', 'A', 'B', 1, 0 };
+constexpr char MAGIC[8] = { 'O', 'R', 'V', 'T', 'A', 'B', 2, 0 };
 
 // What the header says, after the mark.
 struct TablesHeader {
@@ -82,8 +82,8 @@ int tablesMake(std::string* out, const LanguageModel* model, const FrequencyTabl
     for (int k = 0; k < LETTER_ORDER; ++k) {
         appendPart(out, letters.rowOf[k].data(), letters.rowOf[k].size() * sizeof(int32_t));
     }
-    appendPart(out, letters.rows.data(), letters.rows.size() * sizeof(float));
-    appendPart(out, running.logProbability.data(), running.logProbability.size() * sizeof(float));
+    appendPart(out, letters.rows.data(), letters.rows.size() * sizeof(uint16_t));
+    appendPart(out, running.costs.data(), running.costs.size() * sizeof(uint16_t));
     appendPart(out, counts.data(), counts.size());
     return 1;
 }
@@ -112,8 +112,9 @@ int tablesView(BuiltTables* tables, const char* name, const void* data, size_t s
         tables->rowOf[k] = static_cast<const int32_t*>(take(bytes, size, &at, contextsOf(k) * 4));
         whole = whole && tables->rowOf[k] != nullptr;
     }
-    tables->rows = static_cast<const float*>(take(bytes, size, &at, size_t { header.letterRows } * LETTER_SYMBOLS * 4));
-    tables->running = static_cast<const float*>(take(bytes, size, &at, runningSize(header.runningLetters) * 4));
+    tables->rows
+        = static_cast<const uint16_t*>(take(bytes, size, &at, size_t { header.letterRows } * LETTER_SYMBOLS * 2));
+    tables->running = static_cast<const uint16_t*>(take(bytes, size, &at, runningSize(header.runningLetters) * 2));
     tables->counts = static_cast<const char*>(take(bytes, size, &at, header.countsSize));
     if (!whole || tables->rows == nullptr || tables->running == nullptr || tables->counts == nullptr) {
         return damaged(name, "they are cut short");
@@ -183,7 +184,7 @@ void tablesLetters(const BuiltTables* tables, LetterModel* letters)
 void tablesRunning(const BuiltTables* tables, RunningText* running)
 {
     running->letters = tables->runningLetters;
-    running->logProbability.clear();
+    running->costs.clear();
     running->at = tables->running;
 }
 

@@ -21,8 +21,8 @@
 // mark, a header of counts (TablesHeader), then the counts' line starts by
 // first two letters (FREQ_PREFIX_KEYS + 1), the letter model's row
 // numbers of every context of 0 to LETTER_ORDER - 1 symbols, its rows
-// (LETTER_SYMBOLS floats each), the running text's letters^4 log
-// probabilities, and the counts' text.
+// (LETTER_SYMBOLS costs of 16 bits each), the running text's letters^4
+// costs (16 bits each), and the counts' text.
 struct BuiltTables {
     const char* counts; // lines of "WORD COUNT"
     size_t countsSize;
@@ -30,9 +30,9 @@ struct BuiltTables {
     double total; // of the counts
     int letterSymbols; // the boundary and the alphabet's letters
     const int32_t* rowOf[LETTER_ORDER];
-    const float* rows;
+    const uint16_t* rows;
     int runningLetters;
-    const float* running;
+    const uint16_t* running;
 };
 
 // Makes the tables of a model and its counts, as loaded, for the alphabet
