@@ -56,6 +56,24 @@ std::string lastDir = "/lists";
 // the page can set out its letters.
 EM_JS(void, pageShowText, (const char* shown), { Module["onShown"](UTF8ToString(shown)); });
 
+// The first solution that the search found, long before it ends, so that
+// the page can show it while it waits for the best.
+EM_JS(void, pageShowFound, (const char* line), { Module["onFound"](UTF8ToString(line)); });
+
+namespace {
+
+int foundShown = 0; // by the solve under way
+
+void pageFound(const char* line)
+{
+    if (!foundShown) {
+        foundShown = 1;
+        pageShowFound(line);
+    }
+}
+
+} // namespace
+
 const void* englishModel(size_t* size)
 {
     return languageModel("en", size);
@@ -122,6 +140,8 @@ EMSCRIPTEN_KEEPALIVE int pageSolve(const char* text, const char* known, long lim
     lastDir = language == langEnglish() ? "/lists" : std::string("/lists-") + language->code;
     RunOptions options = { lastDir.c_str(), {}, limit, nullptr, nullptr, PAGE_SECONDS, 0, noSelf, 0, nullptr, undivided,
         prove, 0, keyed ? KEYED_ANY : KEYED_NONE, cribList.data(), static_cast<int>(cribList.size()), language };
+    options.found = pageFound;
+    foundShown = 0;
     langAlphabet = options.language->letters;
     lastLanguage = options.language;
     keyClear(&options.known);

@@ -59,6 +59,7 @@ const state = {
     selected: 0,
     messages: [],
     shownBySearch: false, // the running search set out its text
+    found: '', // the first solution the running search found, shown until its lines come
 };
 
 // The letters of the language's alphabet.
@@ -252,6 +253,7 @@ async function solve() {
     state.selected = 0;
     state.messages = [];
     state.shownBySearch = false;
+    state.found = '';
     elements.more.disabled = true;
     elements.key.textContent = '';
     showSolutions();
@@ -326,6 +328,12 @@ function receive(worker, message) {
             state.shown = message.text;
             buildGrid();
         }
+    } else if (message.type === 'found') {
+        if (state.page === 0 && state.lines.length === 0) {
+            state.found = message.line;
+            showSolutions();
+            showKey();
+        }
     } else if (message.type === 'line') {
         // the pages before this one are the search's first lines
         if (++state.received <= PAGE_SIZE * state.page) {
@@ -340,6 +348,8 @@ function receive(worker, message) {
         state.messages.push(message.line.replace(/^orvane-find: /, ''));
     } else if (message.type === 'end') {
         active = null;
+        state.found = '';
+        showSolutions();
         if (message.broken) {
             worker.terminate();
         } else if (idle === null) {
@@ -400,7 +410,7 @@ function setStatus(name, text, messages = []) {
 // The plain letter of each cipher letter in the chosen solution.
 function solutionKey() {
     const key = {};
-    const line = state.lines[state.selected];
+    const line = state.lines.length > 0 ? state.lines[state.selected] : state.found || undefined;
     if (line === undefined) {
         return key;
     }
@@ -515,6 +525,13 @@ function showSolutions() {
         }
         return item;
     });
+    if (items.length === 0 && state.found !== '') {
+        // not yet known to be the best: shown apart until the lines come
+        const item = lineItem(state.found);
+        item.className = 'found';
+        item.title = 'the first solution found; the search goes on';
+        items.push(item);
+    }
     elements.solutions.replaceChildren(...items);
 }
 

@@ -70,6 +70,7 @@ const starting = createSolver({
     print: (line) => postMessage({ type: 'line', id: current, line }),
     printErr: (line) => postMessage({ type: 'message', id: current, line }),
     onShown: (text) => postMessage({ type: 'shown', id: current, text }),
+    onFound: (line) => postMessage({ type: 'found', id: current, line }),
 });
 
 // One message after another, a language's pack before the solve that needs it.

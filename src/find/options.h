@@ -31,4 +31,8 @@ struct RunOptions {
     const char* const* cribs; // words the plain text holds, cribCount of them
     int cribCount;
     const Language* language = langEnglish(); // of the text, the lists and the counts
+    // when not null, told each solution line as the search finds it, before
+    // any is ordered or known to be the best: for a front end that shows
+    // one at once (the page)
+    void (*found)(const char* line) = nullptr;
 };

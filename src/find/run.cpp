@@ -449,6 +449,7 @@ int runSolve(const RunOptions* options, const std::string* pieces, int count, So
         solveOptions.steering = &context;
         solveOptions.steered = &steered;
     }
+    solveOptions.found = options->found;
     for (int pass = 0; pass < 2; ++pass) {
         // what is left of the bound, but a tenth of it at least: time for
         // a first answer

@@ -97,9 +97,13 @@ test('the address keeps the text and the fixed letters: a reload shows the same'
     check(page);
 });
 
-test('Stop ends the search; the next one runs', async () => {
+test('the first solution found is shown while the search goes on; Stop ends the search; the next one runs', async () => {
     const page = await visit(fragment(ENDLESS));
     await settle(page, ['searching']);
+    // long before the time bound ends the search, apart from the lines to come
+    await page.waitForSelector('#solutions li.found', { timeout: 5000 });
+    assert.equal(await page.getAttribute('#status', 'data-state'), 'searching');
+    assert.equal(await page.$$eval('#solutions li', (items) => items.length), 1);
     await page.click('#stop');
     const stopped = await settle(page);
     assert.equal(stopped.state, 'stopped');

@@ -56,8 +56,16 @@ int ranksAfter(const SolveOptions* options)
     return options->model != nullptr && options->context == nullptr;
 }
 
+void tellFound(const SolveOptions* options, const Solution& solution)
+{
+    if (options->found != nullptr) {
+        options->found(solution.line.c_str());
+    }
+}
+
 void print(Search* search, const Solution& solution, SolveResult* result)
 {
+    tellFound(search->options, solution);
     if (result->printed == 0) {
         result->firstKey = solution.key;
         result->firstGuessed = solution.guessed;
@@ -87,6 +95,9 @@ void searchSolutions(Search* searchRecord, const SolveOptions* options, SolveRes
     }
     Solution fallback
         = search.found.empty() ? Solution { NO_COST, std::string(), Key {}, 0, std::string() } : search.found.front();
+    if (fallback.cost < NO_COST) {
+        tellFound(options, fallback);
+    }
     // the root's lower bound: a pass that searches nothing leaves the root
     search.stopped = 0;
     runPass(&search, -NO_COST, 1, 0);

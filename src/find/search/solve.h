@@ -63,6 +63,9 @@ struct SolveOptions {
     // proven; else its best join the search's for the model to order.
     const Context* steering = nullptr;
     Puzzle* steered = nullptr;
+    // when not null, told each solution line as the search finds it, the
+    // first of them long before the search ends
+    void (*found)(const char* line) = nullptr;
 };
 
 // How many of the search's best the model orders, and how many nodes (about
