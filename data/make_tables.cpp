@@ -1,7 +1,14 @@
-// make_tables LANG MODEL COUNTS OUT: the tables of a language's built-in
-// data (tables.h), made once at build time instead of at every start: of
-// the model of words in context at MODEL (data/LANG.lm) and the word counts
-// at COUNTS (data/LANG.freq), written to OUT whole or not at all.
+// make_tables LANG MODEL COUNTS OUT [COLUMNS]: the tables of a language's
+// built-in data (tables.h), made once at build time instead of at every
+// start: of the model of words in context at MODEL (data/LANG.lm) and the
+// word counts at COUNTS (data/LANG.freq), written to OUT whole or not at
+// all.
+//
+// COLUMNS, where given, is told where the model's and the tables' arrays
+// of numbers lie, for the page's packing (web/assemble.js): a line
+// "FILE OFFSET COUNT WIDTH GAPS" each, FILE model or tables, COUNT numbers
+// of WIDTH bytes from OFFSET, GAPS 1 where they mostly rise, so that the
+// gaps between them pack better than they do.
 //
 // Built of the solver's own sources, so that the tables are what a run
 // would make of the same data; it carries no data of its own (below).
@@ -86,12 +93,65 @@ int writeFile(const char* path, const std::string& bytes)
     return 1;
 }
 
+// A column of numbers in a file whose bytes start at base.
+struct Column {
+    const char* file;
+    const void* at;
+    size_t count;
+    int width;
+    int gaps;
+};
+
+int writeColumns(const char* path, const void* model, const void* tables, const Column* columns, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        const Column& c = columns[i];
+        const char* base = static_cast<const char*>(std::strcmp(c.file, "model") == 0 ? model : tables);
+        char line[128];
+        std::snprintf(line, sizeof line, "%s %zu %zu %d %d\n", c.file,
+            static_cast<size_t>(static_cast<const char*>(c.at) - base), c.count, c.width, c.gaps);
+        text += line;
+    }
+    return writeFile(path, text);
+}
+
+// Where the model's arrays and the tables' lie (model.h, tables.h).
+int columnsOf(const char* path, const LanguageModel* model, const void* modelData, const std::string& tables)
+{
+    BuiltTables viewed;
+    if (!tablesView(&viewed, "just made", tables.data(), tables.size())) {
+        return 0;
+    }
+    size_t contexts = 1;
+    std::vector<Column> columns = {
+        { "model", model->wordOffsets, model->words + size_t { 1 }, 4, 1 },
+        { "model", model->unigramCosts, model->words, 2, 0 },
+        { "model", model->unigramBackoffs, model->words, 2, 0 },
+        { "model", model->bigramStart, model->words + size_t { 1 }, 4, 1 },
+        { "model", model->bigramEntries, model->bigrams, 4, 1 },
+        { "model", model->trigramEntries, model->trigrams, 6, 1 },
+        { "tables", viewed.prefixStart, FREQ_PREFIX_KEYS + 1, 4, 1 },
+    };
+    for (int k = 0; k < LETTER_ORDER; ++k) {
+        columns.push_back({ "tables", viewed.rowOf[k], contexts, 4, 0 });
+        contexts *= LETTER_SYMBOLS;
+    }
+    size_t runningSize = 1;
+    for (int i = 0; i < 4; ++i) {
+        runningSize *= static_cast<size_t>(viewed.runningLetters);
+    }
+    columns.push_back({ "tables", viewed.rows, static_cast<size_t>(viewed.running - viewed.rows), 2, 0 });
+    columns.push_back({ "tables", viewed.running, runningSize, 2, 0 });
+    return writeColumns(path, modelData, tables.data(), columns.data(), columns.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: make_tables LANG MODEL COUNTS OUT\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: make_tables LANG MODEL COUNTS OUT [COLUMNS]\n");
         return 2;
     }
     const Language* lang = langNamed(argv[1]);
@@ -110,7 +170,8 @@ int main(int argc, char** argv)
     if (!readFile(argv[2], &modelData, &modelSize) || !readFile(argv[3], &countsData, &countsSize)
         || !lmLoadData(&model, argv[2], modelData.data(), modelSize)
         || !freqLoadText(&table, argv[3], reinterpret_cast<const char*>(countsData.data()), countsSize, lang)
-        || !tablesMake(&tables, &model, &table) || !writeFile(argv[4], tables)) {
+        || !tablesMake(&tables, &model, &table) || !writeFile(argv[4], tables)
+        || (argc == 6 && !columnsOf(argv[5], &model, modelData.data(), tables))) {
         return 1;
     }
     return 0;

@@ -162,8 +162,8 @@ function writeFragment() {
 
 // ---- the workers: one searching, one started and waiting
 
-// by language: where each file of its pack lies (web/assemble.js)
-const packIndex = JSON.parse(document.getElementById('pack-index').textContent);
+// by language: where each file of its pack lies (web/assemble.js, read by loader.js)
+const packIndex = orvanePackIndex;
 
 // Whether the page carries the language: a build without its word list has none.
 function hasLanguage(lang) {
