@@ -36,39 +36,79 @@ size_t trigramsFrom(const LanguageModel* model, uint32_t h, size_t from)
     return lmTrigramSearch(model, key, lo, hi);
 }
 
+// The slot of word w in the marks: its own, or the empty one where it
+// would go.
+size_t slotOf(const LmMarks& marks, int32_t w)
+{
+    size_t mask = marks.keys.size() - 1;
+    size_t slot = (static_cast<uint32_t>(w) * uint32_t { 2654435761u }) & mask;
+    while (marks.keys[slot] != w && marks.keys[slot] != LM_UNKNOWN) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+// The number of a word marked.
+size_t numberOf(const LmMarks& marks, int32_t w)
+{
+    return static_cast<size_t>(marks.numbers[slotOf(marks, w)]);
+}
+
+// Room for twice the words marked, at least, so that probes stay short.
+void makeRoom(LmMarks* marks)
+{
+    size_t size = std::max<size_t>(marks->keys.size(), 64);
+    while (size < 2 * (marks->words.size() + 1)) {
+        size *= 2;
+    }
+    if (size == marks->keys.size()) {
+        return;
+    }
+    marks->keys.assign(size, LM_UNKNOWN);
+    marks->numbers.assign(size, 0);
+    for (size_t number = 0; number < marks->words.size(); ++number) {
+        size_t slot = slotOf(*marks, marks->words[number]);
+        marks->keys[slot] = marks->words[number];
+        marks->numbers[slot] = static_cast<int32_t>(number);
+    }
+}
+
 // Marks the known words of a list with bit j, numbering each word the
 // first time one is marked.
-void mark(std::vector<uint64_t>* bits, const int32_t* words, size_t n, size_t j, std::vector<int32_t>* numbers,
-    std::vector<int32_t>* marked, std::vector<uint64_t>* any)
+void mark(LmMarks* marks, const int32_t* words, size_t n, size_t j)
 {
     for (size_t i = 0; i < n; ++i) {
         int32_t w = words[i];
         if (w == LM_UNKNOWN) {
             continue;
         }
-        uint64_t& at = (*bits)[static_cast<size_t>(w)];
-        if (at == 0) {
-            (*numbers)[static_cast<size_t>(w)] = static_cast<int32_t>(marked->size());
-            marked->push_back(w);
+        makeRoom(marks);
+        size_t slot = slotOf(*marks, w);
+        if (marks->keys[slot] == LM_UNKNOWN) {
+            marks->keys[slot] = w;
+            marks->numbers[slot] = static_cast<int32_t>(marks->words.size());
+            marks->words.push_back(w);
+            marks->bits.push_back(0);
+            marks->any[static_cast<size_t>(w) / 64] |= uint64_t { 1 } << (w % 64);
         }
-        at |= uint64_t { 1 } << j;
-        (*any)[static_cast<size_t>(w) / 64] |= uint64_t { 1 } << (w % 64);
+        marks->bits[static_cast<size_t>(marks->numbers[slot])] |= uint64_t { 1 } << j;
     }
 }
 
 // Whether any item of the batch has word w.
-int inAny(const std::vector<uint64_t>& any, size_t w)
+int inAny(const LmMarks& marks, size_t w)
 {
-    return (any[w / 64] >> (w % 64) & 1) != 0;
+    return (marks.any[w / 64] >> (w % 64) & 1) != 0;
 }
 
-void unmark(std::vector<uint64_t>* bits, std::vector<int32_t>* marked, std::vector<uint64_t>* any)
+void unmark(LmMarks* marks)
 {
-    for (int32_t w : *marked) {
-        (*bits)[static_cast<size_t>(w)] = 0;
-        (*any)[static_cast<size_t>(w) / 64] = 0;
+    for (int32_t w : marks->words) {
+        marks->any[static_cast<size_t>(w) / 64] = 0;
     }
-    marked->clear();
+    std::fill(marks->keys.begin(), marks->keys.end(), LM_UNKNOWN);
+    marks->words.clear();
+    marks->bits.clear();
 }
 
 // Each item j of a mask, lowest first.
@@ -84,24 +124,22 @@ template <typename Each> void forEachItem(uint64_t mask, Each each)
 // the tables hold, in one pass over the model's n-grams; returns how many.
 size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work)
 {
-    std::vector<int32_t> owned;
-    std::vector<int32_t> befores;
-    std::vector<int32_t> histories;
+    LmMarks& owned = work->owned;
+    LmMarks& befores = work->before1;
+    LmMarks& histories = work->before2;
     size_t words = 0; // an item's words and those before it, at most
     for (size_t j = 0; j < count; ++j) {
         words = std::max(words, items[j].n + items[j].ones->words.size());
-        if (j > 0 && (j + 1) * (owned.size() + befores.size() + words) > MOST_CELLS) {
+        if (j > 0 && (j + 1) * (owned.words.size() + befores.words.size() + words) > MOST_CELLS) {
             count = j;
             break;
         }
-        mark(&work->owned, items[j].words, items[j].n, j, &work->ownedNumber, &owned, &work->anyOwned);
-        mark(&work->before1, items[j].ones->words.data(), items[j].ones->words.size(), j, &work->before1Number,
-            &befores, &work->anyBefore1);
-        mark(&work->before2, items[j].twos->words.data(), items[j].twos->words.size(), j, &work->before2Number,
-            &histories, &work->anyBefore2);
+        mark(&owned, items[j].words, items[j].n, j);
+        mark(&befores, items[j].ones->words.data(), items[j].ones->words.size(), j);
+        mark(&histories, items[j].twos->words.data(), items[j].twos->words.size(), j);
     }
-    size_t ownedCount = owned.size();
-    size_t beforeCount = befores.size();
+    size_t ownedCount = owned.words.size();
+    size_t beforeCount = befores.words.size();
     work->least.assign(count * ownedCount, NO_LEAST);
     work->trigrams.assign(count * ownedCount, NO_LEAST);
     work->boost.assign(count * beforeCount, 0);
@@ -115,20 +153,21 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
     };
     // a trigram of a history in twos and ones; and the most that a history's
     // backoff lowers what follows a word of ones (boost)
-    for (int32_t u : histories) {
-        uint64_t fromU = work->before2[static_cast<size_t>(u)];
+    for (size_t uNumber = 0; uNumber < histories.words.size(); ++uNumber) {
+        int32_t u = histories.words[uNumber];
+        uint64_t fromU = histories.bits[uNumber];
         size_t next = trigramsFrom(model, model->bigramStart[u], 0);
         for (uint32_t h = model->bigramStart[u]; h < model->bigramStart[u + 1]; ++h) {
             uint32_t v = model->bigramEntries[h] >> 15;
-            if (!inAny(work->anyBefore1, v)) {
+            if (!inAny(befores, v)) {
                 continue;
             }
-            uint64_t both = fromU & work->before1[v];
+            size_t vNumber = numberOf(befores, static_cast<int32_t>(v));
+            uint64_t both = fromU & befores.bits[vNumber];
             if (both == 0) {
                 continue;
             }
             int32_t backoff = model->backoffLevels[model->bigramEntries[h] & 0x7f];
-            size_t vNumber = static_cast<size_t>(work->before1Number[v]);
             forEachItem(both, [&](size_t j) {
                 int32_t& at = boost[j * beforeCount + vNumber];
                 at = std::max(at, backoff);
@@ -139,34 +178,34 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
                     break;
                 }
                 size_t x = (entry >> 8) & 0x1ffff;
-                if (!inAny(work->anyOwned, x)) {
+                if (!inAny(owned, x)) {
                     continue;
                 }
-                uint64_t all = both & work->owned[x];
+                size_t xNumber = numberOf(owned, static_cast<int32_t>(x));
+                uint64_t all = both & owned.bits[xNumber];
                 if (all != 0) {
                     int32_t cost = model->trigramCostLevels[entry & 0xff];
-                    size_t xNumber = static_cast<size_t>(work->ownedNumber[x]);
                     forEachItem(all, [&](size_t j) { lower(trigrams, j, xNumber, cost); });
                 }
             }
         }
     }
     // a bigram after a word of ones, less its boost
-    for (int32_t v : befores) {
-        uint64_t fromV = work->before1[static_cast<size_t>(v)];
-        size_t vNumber = static_cast<size_t>(work->before1Number[static_cast<size_t>(v)]);
+    for (size_t vNumber = 0; vNumber < befores.words.size(); ++vNumber) {
+        int32_t v = befores.words[vNumber];
+        uint64_t fromV = befores.bits[vNumber];
         for (uint32_t b = model->bigramStart[v]; b < model->bigramStart[v + 1]; ++b) {
             uint32_t entry = model->bigramEntries[b];
             size_t x = entry >> 15;
-            if (!inAny(work->anyOwned, x)) {
+            if (!inAny(owned, x)) {
                 continue;
             }
-            uint64_t all = fromV & work->owned[x];
+            size_t xNumber = numberOf(owned, static_cast<int32_t>(x));
+            uint64_t all = fromV & owned.bits[xNumber];
             if (all == 0) {
                 continue;
             }
             int32_t cost = model->bigramCostLevels[(entry >> 7) & 0xff];
-            size_t xNumber = static_cast<size_t>(work->ownedNumber[x]);
             forEachItem(all, [&](size_t j) {
                 lower(least, j, xNumber, std::max(0, cost - boost[j * beforeCount + vNumber]));
                 ++work->followed[j * ownedCount + xNumber];
@@ -186,7 +225,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
                 known = -1; // the word alone after a word the model lacks
             } else {
                 known += known >= 0;
-                vBoost = boost[j * beforeCount + static_cast<size_t>(work->before1Number[static_cast<size_t>(v)])];
+                vBoost = boost[j * beforeCount + numberOf(befores, v)];
                 lowest = std::max<Cost>(lowest, vBoost + model->unigramBackoffs[v]);
             }
             if (items[j].boosts != nullptr) {
@@ -202,7 +241,7 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
                 }
                 continue;
             }
-            size_t at = j * ownedCount + static_cast<size_t>(work->ownedNumber[w]);
+            size_t at = j * ownedCount + numberOf(owned, w);
             Cost alone = work->followed[at] == known ? NO_LEAST : std::max<Cost>(0, model->unigramCosts[w] - lowest);
             items[j].least[i] = std::min<Cost>(std::min(least[at], trigrams[at]), alone);
             if (items[j].trigramLeast != nullptr) {
@@ -210,9 +249,9 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
             }
         }
     }
-    unmark(&work->owned, &owned, &work->anyOwned);
-    unmark(&work->before1, &befores, &work->anyBefore1);
-    unmark(&work->before2, &histories, &work->anyBefore2);
+    unmark(&owned);
+    unmark(&befores);
+    unmark(&histories);
     return count;
 }
 
@@ -226,15 +265,8 @@ size_t leastBatch(const LanguageModel* model, const LmBound* items, size_t count
 // model, so that a batch is one pass over the n-grams.
 void lmLeast(const LanguageModel* model, const LmBound* items, size_t count, LmLeastWork* work)
 {
-    size_t words = model->words;
-    for (std::vector<uint64_t>* bits : { &work->owned, &work->before1, &work->before2 }) {
-        bits->resize(words, 0);
-    }
-    for (std::vector<int32_t>* numbers : { &work->ownedNumber, &work->before1Number, &work->before2Number }) {
-        numbers->resize(words, 0);
-    }
-    for (std::vector<uint64_t>* any : { &work->anyOwned, &work->anyBefore1, &work->anyBefore2 }) {
-        any->resize(words / 64 + 1, 0);
+    for (LmMarks* marks : { &work->owned, &work->before1, &work->before2 }) {
+        marks->any.resize(model->words / 64 + 1, 0);
     }
     for (size_t first = 0; first < count;) {
         first += leastBatch(model, items + first, std::min(BATCH, count - first), work);

@@ -34,11 +34,22 @@ struct LmBound {
     int32_t* boosts = nullptr;
 };
 
+// The words of one role in a batch of lmLeast (the items' own words, the
+// words before them, their histories): each numbered as first marked, with
+// the items it is in as bits, and found by a small table of open
+// addressing rather than a table by every word of the model, whose pages
+// cost more to touch than a short text takes to weigh.
+struct LmMarks {
+    std::vector<int32_t> keys; // by slot: the word, or LM_UNKNOWN
+    std::vector<int32_t> numbers; // by slot: the word's number
+    std::vector<int32_t> words; // by number
+    std::vector<uint64_t> bits; // by number
+    std::vector<uint64_t> any; // by word of the model, a bit: marked
+};
+
 // Scratch space of lmLeast, kept by its caller from one call to the next.
 struct LmLeastWork {
-    std::vector<uint64_t> owned, before1, before2; // by word of the model: the items it is in, as bits
-    std::vector<int32_t> ownedNumber, before1Number, before2Number;
-    std::vector<uint64_t> anyOwned, anyBefore1, anyBefore2; // by word of the model, a bit: in any item
+    LmMarks owned, before1, before2;
     std::vector<int32_t> least; // by item and owned word
     std::vector<int32_t> trigrams; // the same, of trigrams alone
     std::vector<int32_t> followed; // by item and owned word: the words of ones it has a bigram after
