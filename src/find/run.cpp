@@ -125,9 +125,11 @@ std::vector<std::string> modelWordsOf(const Puzzle* puzzle, const LanguageModel*
     }
     char pattern[PATTERN_SIZE];
     for (uint32_t w = 0; w < model->words && any; ++w) {
+        // by length first, from the index alone: most words need no more
+        size_t length = model->wordOffsets[w + 1] - model->wordOffsets[w];
         const char* word = nullptr;
         size_t size = 0;
-        if (lmSpelling(model, w, &word, &size) != LM_LETTERS || size > MAX_WORD || ofLength[size].empty()) {
+        if (length > MAX_WORD || ofLength[length].empty() || lmSpelling(model, w, &word, &size) != LM_LETTERS) {
             continue;
         }
         patternOfLength(word, static_cast<int>(size), pattern);
