@@ -12,6 +12,9 @@ letzteworte, lieberals, mathematiker, wusstensie; it paolotedeschi,
 formiche. French, Portuguese and Dutch have no such collection here: their
 sentences are bench/sentences-LANG.txt, written for this benchmark.
 
+With --ciphers it solves none and prints the enciphered texts of the
+first language, one JSON string per line, for bench/page.js.
+
 With --sentences the texts are instead the first N of
 ../shared/data/sentences/LANG.txt beside the checkout (1,000 modern sentences
 a language, none of them in the corpora the models are counted from),
@@ -29,6 +32,7 @@ made with `orvane --lang LANG` of the language's Debian word list when
 missing.
 """
 import argparse
+import json
 import os
 import random
 import re
@@ -124,7 +128,20 @@ def main():
     parser.add_argument("--sentences", action="store_true", help="the modern sentences, not the quotations")
     parser.add_argument("--slowest", type=int, default=0, metavar="N",
                         help="print the N slowest cryptograms of each language, with their seconds")
+    parser.add_argument("--ciphers", action="store_true",
+                        help="print the enciphered texts of the first language, one JSON string per line, "
+                        "and solve none (for bench/page.js)")
     args = parser.parse_args()
+    if args.ciphers:
+        lang = args.langs.split(",")[0]
+        rng = random.Random(args.seed)
+        texts = [" ".join(f.split()) for f in (fold_text(lang, t) for t in quotations(lang, args.sentences)
+                                               if args.sentences or usable(t)) if f]
+        if not args.sentences:
+            rng.shuffle(texts)
+        for truth in texts[:args.count]:
+            print(json.dumps(encipher(truth, rng, alphabet(lang)), ensure_ascii=False))
+        return
     print("| language | texts | true text first | letters right | median s | 99th percentile s | worst s "
           "| over 1 s | no solution |")
     print("|---|---|---|---|---|---|---|---|---|")
