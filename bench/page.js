@@ -84,6 +84,14 @@ function summary(name, values) {
         native.push(Number(process.hrtime.bigint() - began) / 1e6);
         same += run.stdout.replace(/\n$/, '') === lines.join('\n');
     }
+    // what the browser spends with nothing open, over the median search
+    const blank = await browser.newContext();
+    const blankBefore = browserCpuMs();
+    await (await blank.newPage()).goto('about:blank');
+    const waited = [...done].sort((a, b) => a - b)[Math.floor((done.length - 1) / 2)];
+    await new Promise((resolve) => setTimeout(resolve, waited));
+    const idle = browserCpuMs() - blankBefore;
+    await blank.close();
     await browser.close();
     console.log(`page ${(fs.statSync(pagePath).size / 1e6).toFixed(1)} MB; ${lang}`);
     console.log(`${ciphers.length} quotations; the page's lines are orvane-find's in ${same}`);
@@ -92,6 +100,7 @@ function summary(name, values) {
     summary('opening to the first solution on screen', first);
     summary('opening to the end of the search', done);
     summary("the browser's processor time, opening to the end", cpu);
+    console.log(`| the browser's processor time, an empty page as long | ${idle} | |`);
     const inPage = summary('the solver in the page (WebAssembly)', wasm);
     const alone = summary('orvane-find, whole process (native)', native);
     console.log(`WebAssembly / native, medians: ${(inPage / alone).toFixed(2)}`);
