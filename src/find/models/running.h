@@ -9,11 +9,12 @@
 
 // Letter statistics of running text: how likely each sequence of four
 // letters is in the language as it is written with its word divisions taken
-// out, for cryptograms whose letters run together. Made at start of the
-// words of the word model in use, each weighted by its probability (or of
-// a table's words by their counts): the four-letter sequences inside each
-// word, and those across the end of one word and the start of the next,
-// taken as independent words (a table of endings by a table of starts).
+// out, for cryptograms whose letters run together. Made of the words of
+// the word model in use (at build time for a built-in one: tables.h), each
+// weighted by its probability (or of a table's words by their counts): the
+// four-letter sequences inside each word, and those across the end of one
+// word and the start of the next, taken as independent words (a table of
+// endings by a table of starts).
 //
 // After runningBuild, costs holds, for each of the letters^4 sequences of
 // the alphabet of langAlphabet letters it was made in (index ((a * L + b) *
