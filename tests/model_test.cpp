@@ -154,88 +154,100 @@ TEST(ModelData, ADamagedModelIsRefused)
 
 // The least a word costs after any words of two sets is never more than
 // it costs after any two of them, whatever n-grams and backoffs (those that
-// raise a cost and those that lower it) the model has; in batches past 64.
+// raise a cost and those that lower it) the model has; in batches past 64,
+// and with more words in a batch than its first table of them holds.
 // Once the word before is known, lmLeastAfter bounds it after any word of
 // the second set, and never below the least.
 TEST(ModelLeast, NeverExceedsACostAfterWordsOfTheSets)
 {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        auto between = [&random](int from, int to) {
-            return Cost { 100 } * (from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1)));
-        };
-        std::vector<std::string> words = { "<s>", "</s>" };
-        for (char c = 'A'; c <= 'L'; ++c) {
-            words.push_back(std::string(2, c));
-        }
-        std::vector<TestGram> grams;
-        for (const std::string& a : words) {
-            grams.push_back({ { a }, between(10, 90), between(-20, 10) });
-        }
-        for (const std::string& a : words) {
-            for (const std::string& b : words) {
-                if (a == "</s>" || b == "<s>" || random() % 2 != 0) {
-                    continue;
+    struct Case {
+        unsigned seeds;
+        char last; // words AA to last's, or every two of A to last
+        int pairs;
+        unsigned bigramOdds, trigramOdds; // an n-gram is kept one time in so many
+    };
+    const Case cases[] = { { 40, 'L', 0, 2, 3 }, { 4, 'K', 1, 8, 40 } };
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= c.seeds; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (c.pairs ? ", every two letters" : ""));
+            std::mt19937 random(seed);
+            auto between = [&random](int from, int to) {
+                return Cost { 100 } * (from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1)));
+            };
+            std::vector<std::string> words = { "<s>", "</s>" };
+            for (char x = 'A'; x <= c.last; ++x) {
+                for (char y = c.pairs ? 'A' : x; y <= (c.pairs ? c.last : x); ++y) {
+                    words.push_back(std::string { x, y });
                 }
-                grams.push_back({ { a, b }, between(1, 90), between(-20, 10) });
-                for (const std::string& c : words) {
-                    if (c != "<s>" && b != "</s>" && random() % 3 == 0) {
-                        grams.push_back({ { a, b, c }, between(1, 90) });
+            }
+            std::vector<TestGram> grams;
+            for (const std::string& a : words) {
+                grams.push_back({ { a }, between(10, 90), between(-20, 10) });
+            }
+            for (const std::string& a : words) {
+                for (const std::string& b : words) {
+                    if (a == "</s>" || b == "<s>" || random() % c.bigramOdds != 0) {
+                        continue;
+                    }
+                    grams.push_back({ { a, b }, between(1, 90), between(-20, 10) });
+                    for (const std::string& w : words) {
+                        if (w != "<s>" && b != "</s>" && random() % c.trigramOdds == 0) {
+                            grams.push_back({ { a, b, w }, between(1, 90) });
+                        }
                     }
                 }
             }
-        }
-        std::string data = modelData(grams);
-        LanguageModel model;
-        ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
-        auto randomSet = [&random, &model]() {
-            LmSet set;
-            for (int32_t w = 0; w < static_cast<int32_t>(model.words); ++w) {
-                if (random() % 4 == 0) {
-                    set.words.push_back(w);
-                }
-            }
-            if (set.words.empty() || random() % 3 == 0) {
-                set.words.push_back(LM_UNKNOWN);
-            }
-            return set;
-        };
-        constexpr size_t ITEMS = 70;
-        std::vector<LmSet> ones(ITEMS);
-        std::vector<LmSet> twos(ITEMS);
-        std::vector<std::vector<int32_t>> owned(ITEMS);
-        std::vector<std::vector<Cost>> least(ITEMS);
-        std::vector<std::vector<Cost>> trigramLeast(ITEMS);
-        std::vector<std::vector<int32_t>> boosts(ITEMS);
-        std::vector<LmBound> bounds;
-        for (size_t j = 0; j < ITEMS; ++j) {
-            ones[j] = randomSet();
-            twos[j] = randomSet();
-            owned[j] = randomSet().words;
-            least[j].resize(owned[j].size());
-            trigramLeast[j].resize(owned[j].size());
-            boosts[j].resize(ones[j].words.size());
-            bounds.push_back({ owned[j].data(), owned[j].size(), &ones[j], &twos[j], least[j].data(),
-                trigramLeast[j].data(), boosts[j].data() });
-        }
-        LmLeastWork work;
-        lmLeast(&model, bounds.data(), bounds.size(), &work);
-        for (size_t j = 0; j < ITEMS; ++j) {
-            for (size_t i = 0; i < owned[j].size(); ++i) {
-                Cost best = INT64_MAX;
-                for (size_t o = 0; o < ones[j].words.size(); ++o) {
-                    int32_t v = ones[j].words[o];
-                    Cost bestAfter = INT64_MAX;
-                    for (int32_t u : twos[j].words) {
-                        bestAfter = std::min(bestAfter, lmCost(&model, owned[j][i], v, u));
+            std::string data = modelData(grams);
+            LanguageModel model;
+            ASSERT_TRUE(lmLoadData(&model, "test", data.data(), data.size()));
+            auto randomSet = [&random, &model]() {
+                LmSet set;
+                for (int32_t w = 0; w < static_cast<int32_t>(model.words); ++w) {
+                    if (random() % 4 == 0) {
+                        set.words.push_back(w);
                     }
-                    best = std::min(best, bestAfter);
-                    Cost after = lmLeastAfter(&model, owned[j][i], v, trigramLeast[j][i], boosts[j][o]);
-                    EXPECT_LE(after, bestAfter) << "item " << j << ", word " << owned[j][i] << " after " << v;
-                    EXPECT_GE(after, least[j][i]) << "item " << j << ", word " << owned[j][i] << " after " << v;
                 }
-                EXPECT_LE(least[j][i], best) << "item " << j << ", word " << owned[j][i];
+                if (set.words.empty() || random() % 3 == 0) {
+                    set.words.push_back(LM_UNKNOWN);
+                }
+                return set;
+            };
+            constexpr size_t ITEMS = 70;
+            std::vector<LmSet> ones(ITEMS);
+            std::vector<LmSet> twos(ITEMS);
+            std::vector<std::vector<int32_t>> owned(ITEMS);
+            std::vector<std::vector<Cost>> least(ITEMS);
+            std::vector<std::vector<Cost>> trigramLeast(ITEMS);
+            std::vector<std::vector<int32_t>> boosts(ITEMS);
+            std::vector<LmBound> bounds;
+            for (size_t j = 0; j < ITEMS; ++j) {
+                ones[j] = randomSet();
+                twos[j] = randomSet();
+                owned[j] = randomSet().words;
+                least[j].resize(owned[j].size());
+                trigramLeast[j].resize(owned[j].size());
+                boosts[j].resize(ones[j].words.size());
+                bounds.push_back({ owned[j].data(), owned[j].size(), &ones[j], &twos[j], least[j].data(),
+                    trigramLeast[j].data(), boosts[j].data() });
+            }
+            LmLeastWork work;
+            lmLeast(&model, bounds.data(), bounds.size(), &work);
+            for (size_t j = 0; j < ITEMS; ++j) {
+                for (size_t i = 0; i < owned[j].size(); ++i) {
+                    Cost best = INT64_MAX;
+                    for (size_t o = 0; o < ones[j].words.size(); ++o) {
+                        int32_t v = ones[j].words[o];
+                        Cost bestAfter = INT64_MAX;
+                        for (int32_t u : twos[j].words) {
+                            bestAfter = std::min(bestAfter, lmCost(&model, owned[j][i], v, u));
+                        }
+                        best = std::min(best, bestAfter);
+                        Cost after = lmLeastAfter(&model, owned[j][i], v, trigramLeast[j][i], boosts[j][o]);
+                        EXPECT_LE(after, bestAfter) << "item " << j << ", word " << owned[j][i] << " after " << v;
+                        EXPECT_GE(after, least[j][i]) << "item " << j << ", word " << owned[j][i] << " after " << v;
+                    }
+                    EXPECT_LE(least[j][i], best) << "item " << j << ", word " << owned[j][i];
+                }
             }
         }
     }
