@@ -3,6 +3,7 @@
 // neighbours, and comes out the same byte for byte when made again.
 
 #include "model.h"
+#include "model_data.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +27,6 @@ const char* const SAMPLE = "El perro come carne.\n"
                            "La abuela come pan y el perro come carne.\n"
                            "Caf\xe9 sin acento\n"
                            "El gato come poco, el perro come mucho.\n";
-
-std::string readFile(const std::string& path)
-{
-    std::string data;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return data;
-    }
-    char buffer[1 << 16];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        data.append(buffer, n);
-    }
-    std::fclose(file);
-    return data;
-}
 
 class CorpusModel : public ::testing::Test {
 protected:

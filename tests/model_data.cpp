@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -135,5 +136,21 @@ std::string modelData(const std::vector<TestGram>& grams)
     pad(&data);
     data += text;
     pad(&data);
+    return data;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string data;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return data;
+    }
+    char buffer[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        data.append(buffer, n);
+    }
+    std::fclose(file);
     return data;
 }

@@ -19,3 +19,7 @@ struct TestGram {
 // the bigram of its first two words; at most 256 different bigram costs,
 // trigram costs and 128 backoffs, which are then kept exactly.
 std::string modelData(const std::vector<TestGram>& grams);
+
+// The bytes of a data file whole (a model, a table of counts); empty where
+// it cannot be read.
+std::string readFile(const std::string& path);

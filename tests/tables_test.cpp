@@ -3,34 +3,18 @@
 #include "language.h"
 #include "letters.h"
 #include "model.h"
+#include "model_data.h"
 #include "running.h"
 #include "tables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::string bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return bytes;
-    }
-    char block[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        bytes.append(block, got);
-    }
-    std::fclose(file);
-    return bytes;
-}
 
 std::string countsFile(const Language* lang)
 {
@@ -52,7 +36,7 @@ TEST(BuiltInTables, AreWhatTheLanguagesDataMakes)
         ASSERT_TRUE(tablesBuiltin(&tables, lang));
 
         // every word of the counts, folded as a -f file of them is, with its count
-        std::string text = readAll(countsFile(lang));
+        std::string text = readFile(countsFile(lang));
         ASSERT_FALSE(text.empty());
         FrequencyTable made;
         ASSERT_TRUE(freqLoadText(&made, "counts", text.data(), text.size(), lang));
