@@ -93,27 +93,24 @@ int writeFile(const char* path, const std::string& bytes)
     return 1;
 }
 
-// A column of numbers in a file whose bytes start at base.
+// A column of numbers: count of width bytes at at.
 struct Column {
-    const char* file;
     const void* at;
     size_t count;
     int width;
     int gaps;
 };
 
-int writeColumns(const char* path, const void* model, const void* tables, const Column* columns, size_t count)
+// The lines of a file's columns, their offsets from base, the file's start.
+void describe(std::string* text, const char* file, const void* base, const std::vector<Column>& columns)
 {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        const Column& c = columns[i];
-        const char* base = static_cast<const char*>(std::strcmp(c.file, "model") == 0 ? model : tables);
+    for (const Column& c : columns) {
         char line[128];
-        std::snprintf(line, sizeof line, "%s %zu %zu %d %d\n", c.file,
-            static_cast<size_t>(static_cast<const char*>(c.at) - base), c.count, c.width, c.gaps);
-        text += line;
+        std::snprintf(line, sizeof line, "%s %zu %zu %d %d\n", file,
+            static_cast<size_t>(static_cast<const char*>(c.at) - static_cast<const char*>(base)), c.count, c.width,
+            c.gaps);
+        *text += line;
     }
-    return writeFile(path, text);
 }
 
 // Where the model's arrays and the tables' lie (model.h, tables.h).
@@ -123,27 +120,31 @@ int columnsOf(const char* path, const LanguageModel* model, const void* modelDat
     if (!tablesView(&viewed, "just made", tables.data(), tables.size())) {
         return 0;
     }
-    size_t contexts = 1;
-    std::vector<Column> columns = {
-        { "model", model->wordOffsets, model->words + size_t { 1 }, 4, 1 },
-        { "model", model->unigramCosts, model->words, 2, 0 },
-        { "model", model->unigramBackoffs, model->words, 2, 0 },
-        { "model", model->bigramStart, model->words + size_t { 1 }, 4, 1 },
-        { "model", model->bigramEntries, model->bigrams, 4, 1 },
-        { "model", model->trigramEntries, model->trigrams, 6, 1 },
-        { "tables", viewed.prefixStart, FREQ_PREFIX_KEYS + 1, 4, 1 },
+    std::vector<Column> ofModel = {
+        { model->wordOffsets, model->words + size_t { 1 }, 4, 1 },
+        { model->unigramCosts, model->words, 2, 0 },
+        { model->unigramBackoffs, model->words, 2, 0 },
+        { model->bigramStart, model->words + size_t { 1 }, 4, 1 },
+        { model->bigramEntries, model->bigrams, 4, 1 },
+        { model->trigramEntries, model->trigrams, 6, 1 },
     };
+    std::vector<Column> ofTables = { { viewed.prefixStart, FREQ_PREFIX_KEYS + 1, 4, 1 } };
+    size_t contexts = 1;
     for (int k = 0; k < LETTER_ORDER; ++k) {
-        columns.push_back({ "tables", viewed.rowOf[k], contexts, 4, 0 });
+        ofTables.push_back({ viewed.rowOf[k], contexts, 4, 0 });
         contexts *= LETTER_SYMBOLS;
     }
     size_t runningSize = 1;
     for (int i = 0; i < 4; ++i) {
         runningSize *= static_cast<size_t>(viewed.runningLetters);
     }
-    columns.push_back({ "tables", viewed.rows, static_cast<size_t>(viewed.running - viewed.rows), 2, 0 });
-    columns.push_back({ "tables", viewed.running, runningSize, 2, 0 });
-    return writeColumns(path, modelData, tables.data(), columns.data(), columns.size());
+    // the rows run up to the running text's costs, which follow them
+    ofTables.push_back({ viewed.rows, static_cast<size_t>(viewed.running - viewed.rows), 2, 0 });
+    ofTables.push_back({ viewed.running, runningSize, 2, 0 });
+    std::string text;
+    describe(&text, "model", modelData, ofModel);
+    describe(&text, "tables", tables.data(), ofTables);
+    return writeFile(path, text);
 }
 
 } // namespace
