@@ -75,22 +75,21 @@ for (let at = 0; at < languages.length; at += 5) {
     let offset = 0;
     for (const [name, file] of files) {
         let bytes = fs.readFileSync(file);
+        const padding = (8 - (offset % 8)) % 8;
+        offset += padding;
         const entry = { name, offset, size: bytes.length };
         if (columns[name] !== undefined) {
             bytes = planes(bytes, columns[name]);
             entry.columns = columns[name];
         }
-        const padding = (8 - (offset % 8)) % 8;
         parts.push(Buffer.alloc(padding), bytes);
-        offset += padding;
-        entry.offset = offset;
         index[lang].push(entry);
         offset += bytes.length;
     }
     const pack = zlib.gzipSync(Buffer.concat(parts), { level: 9 }).toString('base64');
     for (let start = 0; start < pack.length; start += PIECE) {
         const last = start + PIECE >= pack.length;
-        pieces.push(`<!--${pack.slice(start, start + PIECE)}-->` + `<script>orvanePackPiece('${lang}', ${last})</script>`);
+        pieces.push(`<!--${pack.slice(start, start + PIECE)}--><script>orvanePackPiece('${lang}', ${last})</script>`);
     }
 }
 

@@ -35,14 +35,13 @@ struct PageLanguage {
 };
 
 // by language, in the order of LANGUAGES
-PageLanguage languages[8];
+std::vector<PageLanguage> languages(static_cast<size_t>(LANGUAGE_COUNT));
 
 // The language of code, or null.
 PageLanguage* pageLanguage(const char* code)
 {
     const Language* lang = langNamed(code);
-    size_t at = lang != nullptr ? static_cast<size_t>(lang - LANGUAGES) : sizeof languages / sizeof languages[0];
-    return at < sizeof languages / sizeof languages[0] ? &languages[at] : nullptr;
+    return lang != nullptr ? &languages[static_cast<size_t>(lang - LANGUAGES)] : nullptr;
 }
 
 SolveResult lastResult;
